@@ -1,0 +1,73 @@
+#pragma once
+
+#include "table/ValueKind.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace table {
+
+// One typed column of a fully fetched result. Values live in one vector per storage class:
+// texts as one contiguous UTF-8 buffer with offsets (a std::string or QString per cell costs
+// more than twice the data), numbers as doubles, dates as Julian day numbers, date-times as
+// milliseconds since the epoch (no time zone: the database's local value). Nulls are kept in a
+// bit vector beside the values.
+class Column {
+public:
+    Column(std::string name, ValueKind kind, int maxLength = 0);
+
+    const std::string& name() const { return m_name; }
+    QString qName() const { return QString::fromStdString(m_name); }
+    ValueKind kind() const { return m_kind; }
+    Storage storage() const { return storageOf(m_kind); }
+    // Declared maximum length of a Text column in characters; 0 for every other kind.
+    int maxLength() const { return m_maxLength; }
+    std::size_t size() const { return m_size; }
+
+    void reserve(std::size_t rows);
+    void appendNull();
+    void appendText(std::string_view utf8);
+    void appendNumber(double value);
+    void appendDate(std::int32_t julianDay);
+    void appendDateTime(std::int64_t msecsSinceEpoch);
+
+    bool isNull(std::size_t row) const { return (m_nulls[row >> 6] >> (row & 63)) & 1u; }
+    std::string_view text(std::size_t row) const;
+    double number(std::size_t row) const { return m_numbers[row]; }
+    std::int32_t julianDay(std::size_t row) const { return m_days[row]; }
+    std::int64_t msecsSinceEpoch(std::size_t row) const { return m_msecs[row]; }
+
+    // Conveniences for callers that want Qt values; a null gives an empty/invalid value.
+    QString textValue(std::size_t row) const;
+    QDate dateValue(std::size_t row) const;
+    QDateTime dateTimeValue(std::size_t row) const;
+    // Any value as text, the way a data-access layer reads a column "as string": null is empty,
+    // numbers in the C locale with up to 15 significant digits, dates as ISO text.
+    QString asText(std::size_t row) const;
+
+    // Bytes held by the column's storage (for memory figures).
+    std::size_t memoryBytes() const;
+
+private:
+    void markNull(bool isNull);
+
+    std::string m_name;
+    ValueKind m_kind;
+    int m_maxLength;
+    std::size_t m_size = 0;
+    std::vector<std::uint64_t> m_nulls;
+    std::string m_bytes;                 // Text: all values back to back
+    std::vector<std::uint32_t> m_ends;   // Text: end offset of each value in m_bytes
+    std::vector<double> m_numbers;       // Boolean, Integer, Float
+    std::vector<std::int32_t> m_days;    // Date
+    std::vector<std::int64_t> m_msecs;   // DateTime
+};
+
+} // namespace table
