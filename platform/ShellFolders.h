@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The user's roaming application-data folder (where per-user settings files live), without a
+// trailing separator: CSIDL_APPDATA on Windows, $XDG_CONFIG_HOME (else ~/.config) elsewhere.
+QString roamingAppDataFolder();
+
+// The folder proposed for exported files, without a trailing separator: CSIDL_COMMON_APPDATA on
+// Windows; elsewhere the user's documents folder, since Linux has no machine-wide folder that
+// users may write. Empty text when it cannot be determined.
+QString commonAppDataFolder();
+
+// Path separator of the platform, for joining a folder and a file name.
+QChar nativeSeparator();
+
+} // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/ApplicationName.h"
+#include "platform/AtomicFile.h"
+#include "platform/ErrorDisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void applicationName_data();
+    void applicationName();
+    void fullStopRule_data();
+    void fullStopRule();
+    void atomicWriteReplacesWholeFile();
+    void atomicWriteLeavesNothingOnFailure();
+    void atomicWriteRefusesReadOnlyTarget();
+    void atomicWriteReportsMissingFolder();
+    void guardedHandlerShowsError();
+};
+
+void TestPlatform::applicationName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("usual") << "/opt/kv/kVenTRZ.exe" << "kventrz";
+    QTest::newRow("no extension") << "/usr/bin/kVenTRZ" << "kventrz";
+    QTest::newRow("several dots") << "/x/ABC.Test.EXE" << "Abc";
+    QTest::newRow("first letter kept") << "/x/kVENTRZ" << "kventrz";
+    QTest::newRow("dot in folder only") << "/a.b/Prog" << "Prog";
+    QTest::newRow("non-ASCII") << "/x/ĂLA.BALA" << "Ăla";
+    QTest::newRow("leading dot") << "/x/.hidden" << "";
+}
+
+void TestPlatform::applicationName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(platform::applicationNameFromPath(path), name);
+}
+
+void TestPlatform::fullStopRule_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Companie inexistenta" << "Companie inexistenta.";
+    QTest::newRow("quote") << "apasati butonul \"Prezinta date\"" << "apasati butonul \"Prezinta date\"";
+    QTest::newRow("space") << "pentru user-ul " << "pentru user-ul ";
+    QTest::newRow("full stop") << "Gata." << "Gata.";
+    QTest::newRow("slash sorts after") << "a/" << "a/.";
+    QTest::newRow("comma sorts before") << "a," << "a,";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestPlatform::fullStopRule()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(platform::withFullStop(message), shown);
+}
+
+void TestPlatform::atomicWriteReplacesWholeFile()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("out.json");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old content that is longer");
+    }
+    platform::AtomicFileWriter writer(target);
+    writer.write("new");
+    QFile before(target);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QCOMPARE(before.readAll(), QByteArray("old content that is longer"));
+    writer.commit();
+    QFile after(target);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("new"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestPlatform::atomicWriteLeavesNothingOnFailure()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("out.xlsx");
+    {
+        platform::AtomicFileWriter writer(target);
+        writer.write("partial");
+        // destroyed without commit: a failed export
+    }
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestPlatform::atomicWriteRefusesReadOnlyTarget()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("ro.json");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    QFile::setPermissions(target, QFile::ReadOwner);
+    try {
+        platform::AtomicFileWriter writer(target);
+        QFAIL("a read-only file was accepted");
+    } catch (const platform::FileError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QString("Cannot create file \"%1\". Permission denied").arg(target));
+    }
+}
+
+void TestPlatform::atomicWriteReportsMissingFolder()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("no/such/folder/out.xlsx");
+    try {
+        platform::AtomicFileWriter writer(target);
+        QFAIL("a file in a missing folder was accepted");
+    } catch (const platform::FileError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QString("Cannot create file \"%1\". No such file or directory").arg(target));
+    }
+}
+
+void TestPlatform::guardedHandlerShowsError()
+{
+    QStringList shown;
+    platform::setApplicationName("kventrz");
+    auto previous = platform::setErrorDisplay(
+        [&](const QString& title, const QString& text) { shown << title << text; });
+    auto handler = platform::guarded([] { throw std::runtime_error("Companie inexistenta"); });
+    handler();
+    platform::setErrorDisplay(previous);
+    QCOMPARE(shown, QStringList({"kventrz", "Companie inexistenta."}));
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
