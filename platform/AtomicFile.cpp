@@ -39,7 +39,8 @@ bool existsButNotWritable(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return false;
-    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    // (WriteUser is left out: Qt derives it from access(), which says yes to root.)
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if ((info.permissions() & anyWrite) == 0)
         return true;
 #ifdef Q_OS_WIN
