@@ -1,0 +1,192 @@
+#pragma once
+
+#include "grid/engine/Filter.h"
+#include "table/Table.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace grid {
+
+// A sort key: a field and its direction. Ascending puts nulls first.
+struct SortKey {
+    QString field;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    bool operator==(const SortKey&) const = default;
+};
+
+// What a group row shows: "field : value (count)".
+struct GroupRowInfo {
+    int level = 0;          // 0 for the outermost grouping
+    QString field;          // the grouped field
+    QString valueText;      // the shared value as a cell shows it (empty for nulls)
+    int rowCount = 0;       // data rows in the group (after the filter)
+    bool expanded = false;
+};
+
+// The model behind a data grid, without widgets: a fully fetched table plus the user's view
+// state (column order and widths, filter, sorting, grouping, expanded groups), and the display
+// list that results from them.
+//
+// All user state is keyed by field name, so it survives setTable() with a reloaded result of
+// the same statement. State-changing calls recompute the display list at once (synchronously);
+// a view resets itself afterwards. Work is done on index vectors over the typed columns, never
+// on per-cell Qt values, so a filter keystroke over a million rows takes tens of milliseconds.
+//
+// Columns ("column" arguments) are positions in the current visible order: the shown fields,
+// left to right. A grouped field leaves the visible columns while it is grouped (the group rows
+// show it) and comes back at its former place when ungrouped.
+//
+// Display rows ("row" arguments) are positions in the display list: data rows and group rows,
+// top to bottom; a row's alternation parity is its display position.
+class GridEngine {
+public:
+    GridEngine();
+    ~GridEngine();
+    GridEngine(const GridEngine&) = delete;
+    GridEngine& operator=(const GridEngine&) = delete;
+
+    // --- Data and columns ---------------------------------------------------------------------
+
+    // The fields to show, in order. Until this is called every column of the table is shown in
+    // table order. A field the table lacks shows as an all-null column.
+    void setColumns(const QStringList& fields);
+    // Loads or reloads the rows (nullptr = no rows), keeping every piece of user state.
+    void setTable(table::TablePtr table);
+    // Drops the rows but keeps headers and state (a closed query).
+    void clearRows() { setTable(nullptr); }
+    const table::TablePtr& table() const { return m_table; }
+    // Number formats, short date format and text collation. Defaults to QLocale::system().
+    void setLocale(const QLocale& locale);
+    const QLocale& locale() const { return m_locale; }
+
+    int columnCount() const;
+    QString fieldName(int column) const;
+    // Column position of a visible field, or -1 (not shown, or grouped).
+    int columnOf(const QString& field) const;
+    // The table column behind a visible column, or nullptr (no table, or the table lacks it).
+    const table::Column* tableColumn(int column) const;
+    // Kind and declared length of the field, from the current table or else the last one seen
+    // (LongText while never seen).
+    table::ValueKind columnKind(int column) const;
+    int columnMaxLength(int column) const;
+    // Numbers are right-aligned, everything else left-aligned.
+    bool isRightAligned(int column) const;
+    // Moves a visible column to another visible position (header drag).
+    void moveColumn(int from, int to);
+    // Width in pixels set by the user or the caller; -1 means "use the default width".
+    void setColumnWidth(const QString& field, int pixels);
+    int columnWidth(const QString& field) const;
+    // The default width rule: characters x width of "0" + 4, at least 20 pixels; characters are
+    // N for a text of at most N characters, 10 for numbers, dates and long texts.
+    int defaultColumnWidth(int column, int zeroWidth) const;
+    static int defaultColumnWidth(table::ValueKind kind, int maxLength, int zeroWidth);
+
+    // --- Display list -------------------------------------------------------------------------
+
+    int rowCount() const;              // display rows: data rows and group rows
+    int loadedRowCount() const;        // rows of the table
+    int filteredRowCount() const;      // data rows passing the filter (shown or in collapsed groups)
+    bool isGroupRow(int row) const;
+    // The table row shown at a display row, or -1 for a group row.
+    int tableRow(int row) const;
+    GroupRowInfo groupRow(int row) const;
+    QString groupRowText(int row) const;       // "field : value (count)"
+    // A data cell as shown: texts as they are, numbers in general format (15 significant
+    // digits, locale decimal separator, no grouping), dates in the locale's short format,
+    // nulls empty. Empty for group rows.
+    QString displayText(int row, int column) const;
+    // The same for any table cell (row = table row), for painting and for the export.
+    QString cellText(const table::Column& column, std::size_t tableRow) const;
+
+    // Group identities let an export walk every group without changing the view's state.
+    using GroupId = int;
+    // The display list with every group expanded: entry >= 0 is a table row, entry < 0 is
+    // group -(entry + 1) (see groupInfo()).
+    std::vector<std::int32_t> expandedDisplayList() const;
+    GroupRowInfo groupInfo(GroupId group) const;
+    QString groupText(GroupId group) const;
+
+    // --- Filter -------------------------------------------------------------------------------
+
+    // The filter row: raw text becomes equality, or a pattern when it holds "%" or "_";
+    // an empty text removes the field's condition.
+    void setFilterRowText(const QString& field, const QString& text);
+    // What the field's filter-row cell shows: the typed text, or for a filter made by the
+    // drop-down or the builder a short rendering of it (empty when there is none).
+    QString filterRowText(const QString& field) const;
+    // The drop-down and the builder edit the same per-field filter.
+    void setColumnFilter(const QString& field, const ColumnFilter& filter);
+    ColumnFilter columnFilter(const QString& field) const;
+    // Fields with a condition, in the order they were first filtered.
+    QStringList filteredFields() const;
+    bool hasFilter() const;
+    void clearFilter();
+    // The whole filter as the filter panel shows it:
+    // (nume_prenume LIKE 'ion%') AND (marca = 12)
+    QString filterText() const;
+    // Every loaded value of a visible column as shown, blanks ("" for nulls and empty texts)
+    // included once, sorted the way the column sorts; for the header drop-down.
+    QStringList distinctValues(int column) const;
+
+    // --- Sorting ------------------------------------------------------------------------------
+
+    // A header click: sorts by this field alone, ascending; the same click again reverses it.
+    // With addKey the field is added as a further key (or its direction flipped if present).
+    // On a grouped field it flips the group order instead.
+    void toggleSort(const QString& field, bool addKey = false);
+    void setSortKeys(const QList<SortKey>& keys);
+    QList<SortKey> sortKeys() const { return m_sortKeys; }
+    // The direction a header shows for this field (group order for grouped fields).
+    std::optional<Qt::SortOrder> sortOrder(const QString& field) const;
+    void clearSort();
+
+    // --- Grouping -----------------------------------------------------------------------------
+
+    // Groups by a field at a level (0 = outermost; -1 = innermost, after the present levels).
+    // Grouping by a field already grouped moves it to the level.
+    void groupBy(const QString& field, int level = -1);
+    void ungroup(const QString& field);
+    void clearGrouping();
+    QStringList groupFields() const;
+    // Expanded state per group, kept by the group's values across filters and reloads. New
+    // groups start collapsed unless expandAll() was the last global choice.
+    void setExpanded(int row, bool expanded);
+    void toggleExpanded(int row);
+    void expandAll();
+    void collapseAll();
+
+    // --- Footer summaries ---------------------------------------------------------------------
+
+    // A footer sum for a field, shown with a pattern such as "#,##0".
+    void setFooterSummary(const QString& field, const QString& pattern);
+    bool hasFooter() const;
+    // The summary of a visible column ("" when it has none): the sum over the filtered rows,
+    // nulls ignored, formatted with its pattern.
+    QString footerText(int column) const;
+    std::optional<double> footerSum(int column) const;
+    QString footerPattern(int column) const;
+    // Sum of a visible number column over the filtered rows, nulls ignored.
+    double sum(int column) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    table::TablePtr m_table;
+    QLocale m_locale;
+    QList<SortKey> m_sortKeys;
+};
+
+// Formats a number with a pattern of the "#,##0.00" family: "0" a digit always shown, "#" a
+// digit shown when needed, "," grouping (locale group separator), "." the decimal point
+// (locale decimal separator); text before and after the digits is copied (quotes removed).
+// Rounds half away from zero.
+QString formatNumberPattern(double value, const QString& pattern, const QLocale& locale);
+
+} // namespace grid
