@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the test build (ASan + UBSan) and runs every test suite against two throwaway
+# PostgreSQL clusters, which are stopped whatever happens. Exits with ctest's status.
+#
+#   ./scripts/run-tests.sh              all suites
+#   ./scripts/run-tests.sh -R session   extra arguments go to ctest
+#
+# KV_TEST_BUILD_DIR overrides the build folder (default build-test).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+BUILD=${KV_TEST_BUILD_DIR:-build-test}
+
+"$ROOT/scripts/install-deps.sh"
+
+cmake -S . -B "$BUILD" -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON \
+  -DKV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$BUILD" -j2
+
+# A private pair of clusters, so that a run never meets (or stops) the pair a developer
+# started with scripts/test-db.sh, nor another run's.
+KV_TESTDB_DIR=$(mktemp -d /tmp/kventrz-run.XXXXXX)
+export KV_TESTDB_DIR
+trap '"$ROOT/scripts/test-db.sh" stop' EXIT
+eval "$("$ROOT/scripts/test-db.sh" start)"
+
+# Leak checking stays on; the system libraries below Qt that keep caches until exit are
+# suppressed by name (scripts/lsan.supp), so a leak report is about our code.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=offscreen
+
+set +e
+ctest --test-dir "$BUILD" --output-on-failure "$@"
+status=$?
+set -e
+exit $status
