@@ -23,7 +23,9 @@ cmake --build "$BUILD" -j2
 KV_TESTDB_DIR=$(mktemp -d /tmp/kventrz-run.XXXXXX)
 export KV_TESTDB_DIR
 trap '"$ROOT/scripts/test-db.sh" stop' EXIT
-eval "$("$ROOT/scripts/test-db.sh" start)"
+# Taken apart from eval so that a failed start (or fixture load) stops the run here.
+env_lines=$("$ROOT/scripts/test-db.sh" start)
+eval "$env_lines"
 
 # Leak checking stays on; the system libraries below Qt that keep caches until exit are
 # suppressed by name (scripts/lsan.supp), so a leak report is about our code.
@@ -32,8 +34,11 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_s
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 
+# With no test at all (a fresh tree) ctest succeeds; a selection given here must match.
+no_tests=ignore
+[ $# -eq 0 ] || no_tests=error
 set +e
-ctest --test-dir "$BUILD" --output-on-failure "$@"
+ctest --test-dir "$BUILD" --output-on-failure --no-tests=$no_tests "$@"
 status=$?
 set -e
 exit $status
