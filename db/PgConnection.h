@@ -1,0 +1,96 @@
+#pragma once
+
+#include "db/PgError.h"
+#include "db/PgHandles.h"
+
+#include <QObject>
+#include <QString>
+
+
+namespace db {
+
+// PostgreSQL's sslmode values of the same names. Require with a root certificate becomes
+// verify-full: the server's certificate must chain to that CA and name the host we dialled.
+enum class SslMode { Disable, Allow, Prefer, Require };
+
+// One PostgreSQL session over libpq, opened on demand by the statements that use it.
+//
+// Settings take effect at the next connect. Setting server, port or database to a different
+// value closes an open connection first; setting the present value changes nothing. The SSL
+// mode of an open connection cannot be changed (PgError), except to the value it has.
+//
+// Statements acquire the connection for the time of one operation (connecting it if it is
+// closed) and release it afterwards. In disconnected mode the connection closes as soon as no
+// operation uses it any more, so between operations the server holds no session of ours.
+// Otherwise it stays open from its first use until close() or destruction.
+class PgConnection : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultPort = 5432;
+    static constexpr int kDefaultConnectTimeoutSeconds = 15;
+
+    explicit PgConnection(QObject* parent = nullptr);
+    ~PgConnection() override;
+
+    QString server() const { return m_server; }
+    void setServer(const QString& server);
+    int port() const { return m_port; }
+    void setPort(int port);
+    QString database() const { return m_database; }
+    void setDatabase(const QString& database);
+    QString username() const { return m_username; }
+    void setUsername(const QString& username) { m_username = username; }
+    void setPassword(const QString& password) { m_password = password; }
+    SslMode sslMode() const { return m_sslMode; }
+    void setSslMode(SslMode mode);
+    // CA certificate file used to verify the server under SslMode::Require; empty for none.
+    QString rootCertificate() const { return m_rootCertificate; }
+    void setRootCertificate(const QString& path) { m_rootCertificate = path; }
+    int connectTimeoutSeconds() const { return m_connectTimeoutSeconds; }
+    void setConnectTimeoutSeconds(int seconds) { m_connectTimeoutSeconds = seconds; }
+    bool disconnectedMode() const { return m_disconnectedMode; }
+    void setDisconnectedMode(bool on) { m_disconnectedMode = on; }
+
+    bool connected() const;
+    // Opens the session now; PgError with libpq's message on failure (the connection stays
+    // closed). Statements connect implicitly, so callers rarely need this.
+    void connect();
+    void close();
+
+    // An operation's claim on the session: connects if needed, and on release lets a
+    // disconnected-mode connection close once no claim is left.
+    class Use {
+    public:
+        explicit Use(PgConnection& connection);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        PGconn* handle() const;
+
+    private:
+        PgConnection& m_connection;
+    };
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    void release();
+    void ensureIsoDateStyle();
+
+    PgConnHandle m_conn;
+    int m_users = 0;
+
+    QString m_server;
+    int m_port = kDefaultPort;
+    QString m_database;
+    QString m_username;
+    QString m_password;
+    SslMode m_sslMode = SslMode::Prefer;
+    QString m_rootCertificate;
+    int m_connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
+    bool m_disconnectedMode = false;
+};
+
+} // namespace db

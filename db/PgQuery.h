@@ -1,0 +1,110 @@
+#pragma once
+
+#include "db/DeclaredField.h"
+#include "db/NamedParameters.h"
+#include "db/PgConnection.h"
+#include "db/PgError.h"
+#include "db/PgParam.h"
+#include "table/Table.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <vector>
+
+namespace db {
+
+// A read-only statement: SQL with ":name" parameters, run on a PgConnection, all rows fetched
+// at open into typed columns (table::Table) that stay readable after the connection closes.
+//
+// Lifecycle and signals, for views that follow a statement:
+// - open() on a closed statement connects the connection if it is closed, runs the SQL with
+//   the present parameter values, fetches every row, checks the declared fields and makes the
+//   first row current; then emits opened(). On any failure the statement stays closed and
+//   emits nothing. open() on an open statement does nothing (refresh() re-runs it).
+// - refresh() on an open statement runs it again and swaps in the new rows only when the run
+//   succeeded, then emits reloaded() (not closed()/opened(), so a view can keep its filter
+//   and sort). A failed refresh throws and leaves the statement open with its previous rows.
+//   refresh() on a closed statement is open().
+// - close() discards the rows and emits closed() if the statement was open. A holder of
+//   table() keeps its rows alive.
+//
+// Error texts, prefixed with the statement's name: "<name>: Field '<col>' not found",
+// "<name>: Type mismatch for field '<col>', expecting: <kind> actual: <kind>". Connection
+// and server errors carry libpq's text alone.
+class PgQuery : public QObject {
+    Q_OBJECT
+
+public:
+    PgQuery(QString name, PgConnection* connection, QObject* parent = nullptr);
+    ~PgQuery() override;
+
+    const QString& name() const { return m_name; }
+    PgConnection* connection() const { return m_connection; }
+    void setConnection(PgConnection* connection) { m_connection = connection; }
+
+    // The SQL as lines joined by "\n". Closes an open statement. Parameters are taken from
+    // the text; one of the same name as before keeps its value. References returned by
+    // paramByName() earlier are no longer valid.
+    void setSql(const QStringList& lines);
+    QString sql() const { return m_sql; }
+    // The parameter of this name (letter case ignored); PgError if the SQL has none.
+    PgParam& paramByName(const QString& name);
+    const std::vector<PgParam>& params() const { return m_params; }
+
+    // Declares a result column; checked by name and kind at every open.
+    void addField(const QString& name, table::ValueKind kind, int size = 0,
+                  bool required = false, bool readOnly = false);
+    const std::vector<DeclaredField>& fields() const { return m_fields; }
+
+    void open();
+    void refresh();
+    void close();
+    bool isActive() const { return m_table != nullptr; }
+
+    // The fetched rows: declared columns in their declared kind and undeclared ones in the
+    // kind of their type, all in the result's order. Null when closed.
+    table::TablePtr table() const { return m_table; }
+    int recordCount() const;
+
+    // The current row: the first after open; next() moves on and sets eof() past the last.
+    int recNo() const { return m_row; }
+    void first();
+    void next();
+    bool eof() const { return m_eof; }
+
+    // Values of the current row. A null, or no current row, reads as empty text, 0, false or
+    // an invalid date. PgError for a field the result does not have, or a closed statement.
+    QString fieldText(const QString& field) const;
+    bool fieldIsNull(const QString& field) const;
+    double fieldNumber(const QString& field) const;
+    int fieldInteger(const QString& field) const;
+    bool fieldBoolean(const QString& field) const;
+    QDate fieldDate(const QString& field) const;
+    QDateTime fieldDateTime(const QString& field) const;
+    const table::Column& field(const QString& name) const;
+
+signals:
+    void opened();
+    void reloaded();
+    void closed();
+
+private:
+    table::TablePtr execute();
+    bool hasCurrentRow() const;
+
+    QString m_name;
+    QPointer<PgConnection> m_connection;
+    QString m_sql;
+    PositionalSql m_positional;
+    std::vector<PgParam> m_params;
+    std::vector<DeclaredField> m_fields;
+    table::TablePtr m_table;
+    int m_row = 0;
+    bool m_eof = true;
+};
+
+} // namespace db

@@ -1,0 +1,247 @@
+#include "db/ResultFetch.h"
+
+#include "db/PgError.h"
+#include "db/PgHandles.h"
+#include "db/PgTypes.h"
+#include "db/ValueText.h"
+
+#include <optional>
+#include <string_view>
+
+namespace db {
+
+namespace {
+
+using table::Column;
+using table::Storage;
+using table::ValueKind;
+
+// How the text of one cell becomes a value of its column, decided once per column.
+enum class CellReader : unsigned char {
+    Text,
+    Boolean,
+    Integer,
+    Float,
+    MomentToDate,     // date or timestamp text into a Date column
+    MomentToDateTime, // date or timestamp text into a DateTime column
+    TimeToDate,
+    TimeToDateTime,
+};
+
+CellReader readerFor(TextFormat format, Storage storage)
+{
+    switch (storage) {
+    case Storage::Text: return CellReader::Text;
+    case Storage::Number:
+        if (format == TextFormat::Boolean)
+            return CellReader::Boolean;
+        return format == TextFormat::Integer ? CellReader::Integer : CellReader::Float;
+    case Storage::Date:
+        return format == TextFormat::Time ? CellReader::TimeToDate : CellReader::MomentToDate;
+    case Storage::DateTime:
+        return format == TextFormat::Time ? CellReader::TimeToDateTime
+                                          : CellReader::MomentToDateTime;
+    }
+    return CellReader::Text;
+}
+
+// A later result column named like an earlier one gets "_1", "_2", ... so every column stays
+// reachable by name; the first keeps its name and is the one a declared field binds to.
+std::string uniqueName(const std::vector<Column>& columns, const std::string& name)
+{
+    auto taken = [&](const std::string& candidate) {
+        for (const Column& c : columns)
+            if (c.name() == candidate)
+                return true;
+        return false;
+    };
+    std::string candidate = name;
+    for (int n = 1; taken(candidate); ++n)
+        candidate = name + "_" + std::to_string(n);
+    return candidate;
+}
+
+class TableBuilder {
+public:
+    explicit TableBuilder(const StatementRun& run) : m_run(run) {}
+
+    // Lays out the columns from the first result that describes them and checks the declared
+    // fields, in their declaration order, against it.
+    void describe(const PGresult* result)
+    {
+        const int count = PQnfields(result);
+        std::vector<PgColumnType> types;
+        for (int i = 0; i < count; ++i)
+            types.push_back(classifyPgType(PQftype(result, i), PQfmod(result, i)));
+        for (const DeclaredField& field : *m_run.fields)
+            checkDeclared(field, result, types);
+        for (int i = 0; i < count; ++i)
+            addColumn(PQfname(result, i), types[static_cast<std::size_t>(i)]);
+    }
+
+    void appendRows(const PGresult* result)
+    {
+        const int rows = PQntuples(result);
+        for (int row = 0; row < rows; ++row)
+            appendRow(result, row);
+    }
+
+    table::TablePtr finish() { return std::make_shared<const table::Table>(std::move(m_columns)); }
+
+private:
+    const DeclaredField* declared(const char* name) const
+    {
+        const QString qname = QString::fromUtf8(name);
+        for (const DeclaredField& field : *m_run.fields)
+            if (field.name == qname)
+                return &field;
+        return nullptr;
+    }
+
+    void checkDeclared(const DeclaredField& field, const PGresult* result,
+                       const std::vector<PgColumnType>& types) const
+    {
+        const int index = PQfnumber(result, ('"' + field.name.toStdString() + '"').c_str());
+        if (index < 0)
+            throw PgError(QStringLiteral("%1: Field '%2' not found")
+                              .arg(m_run.statementName, field.name));
+        const PgColumnType& type = types[static_cast<std::size_t>(index)];
+        if (type.typeClass != typeClassOf(field.kind))
+            throw PgError(QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
+                              .arg(m_run.statementName, field.name,
+                                   QLatin1String(kindName(field.kind)),
+                                   QLatin1String(type.kindName)));
+    }
+
+    void addColumn(const char* name, const PgColumnType& type)
+    {
+        const std::string unique = uniqueName(m_columns, name);
+        const DeclaredField* field = unique == name ? declared(name) : nullptr;
+        const ValueKind kind = field ? field->kind : type.naturalKind;
+        const int maxLength = field ? field->size : type.maxLength;
+        m_columns.emplace_back(unique, kind, maxLength);
+        m_readers.push_back(readerFor(type.format, table::storageOf(kind)));
+    }
+
+    // The hot path: one pass over the row's cells, no allocation of our own per cell.
+    void appendRow(const PGresult* result, int row)
+    {
+        const int count = static_cast<int>(m_columns.size());
+        for (int c = 0; c < count; ++c) {
+            Column& column = m_columns[static_cast<std::size_t>(c)];
+            if (PQgetisnull(result, row, c)) {
+                column.appendNull();
+                continue;
+            }
+            const std::string_view text(PQgetvalue(result, row, c),
+                                        static_cast<std::size_t>(PQgetlength(result, row, c)));
+            appendCell(column, m_readers[static_cast<std::size_t>(c)], text);
+        }
+    }
+
+    void appendCell(Column& column, CellReader reader, std::string_view text)
+    {
+        double number = 0;
+        valuetext::Moment moment;
+        switch (reader) {
+        case CellReader::Text: column.appendText(text); return;
+        case CellReader::Boolean:
+            if (!valuetext::parseBoolean(text, number))
+                invalid(column, text);
+            column.appendNumber(number);
+            return;
+        case CellReader::Integer:
+            if (!valuetext::parseInteger(text, number))
+                invalid(column, text);
+            column.appendNumber(number);
+            return;
+        case CellReader::Float:
+            if (!valuetext::parseFloat(text, number))
+                invalid(column, text);
+            column.appendNumber(number);
+            return;
+        case CellReader::MomentToDate:
+        case CellReader::MomentToDateTime:
+            switch (valuetext::parseDateOrTimestamp(text, moment)) {
+            case valuetext::DateRead::Invalid: invalid(column, text);
+            // 'infinity' names no calendar day: it reads as an unset date.
+            case valuetext::DateRead::Infinite: column.appendNull(); return;
+            case valuetext::DateRead::Value: break;
+            }
+            break;
+        case CellReader::TimeToDate:
+        case CellReader::TimeToDateTime:
+            if (!valuetext::parseTime(text, moment))
+                invalid(column, text);
+            break;
+        }
+        if (column.storage() == Storage::Date)
+            column.appendDate(static_cast<std::int32_t>(moment.epochDay + valuetext::kJulianDayOfEpoch));
+        else
+            column.appendDateTime(moment.epochDay * valuetext::kMsPerDay + moment.msOfDay);
+    }
+
+    [[noreturn]] void invalid(const Column& column, std::string_view text) const
+    {
+        throw PgError(QStringLiteral("%1: Invalid value for field '%2': %3")
+                          .arg(m_run.statementName, column.qName(),
+                               QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+    }
+
+    const StatementRun& m_run;
+    std::vector<Column> m_columns;
+    std::vector<CellReader> m_readers;
+};
+
+void send(PGconn* conn, const StatementRun& run)
+{
+    std::vector<const char*> values;
+    std::vector<Oid> types;
+    for (const PgParam* param : run.params) {
+        values.push_back(param->isNull() ? nullptr : param->sentText().c_str());
+        types.push_back(param->typeOid());
+    }
+    if (!PQsendQueryParams(conn, run.sql->text.c_str(), static_cast<int>(values.size()),
+                           types.data(), values.data(), nullptr, nullptr, 0))
+        throw PgError::fromLibpq(PQerrorMessage(conn));
+    // If single-row mode cannot be set, the rows come in one result, which is read the same.
+    PQsetSingleRowMode(conn);
+}
+
+} // namespace
+
+table::TablePtr fetchAll(PGconn* conn, const StatementRun& run)
+{
+    send(conn, run);
+    TableBuilder builder(run);
+    bool described = false;
+    std::optional<PgError> failure;
+    // Every result is read to the end, also after a failure, so the session is idle again.
+    while (PgResultHandle result{PQgetResult(conn)}) {
+        if (failure)
+            continue;
+        try {
+            switch (PQresultStatus(result.get())) {
+            case PGRES_SINGLE_TUPLE:
+            case PGRES_TUPLES_OK:
+            case PGRES_COMMAND_OK:
+                if (!described) {
+                    builder.describe(result.get());
+                    described = true;
+                }
+                builder.appendRows(result.get());
+                break;
+            default: failure = PgError::fromLibpq(PQresultErrorMessage(result.get()));
+            }
+        } catch (const PgError& error) {
+            failure = error;
+        }
+    }
+    if (failure)
+        throw *failure;
+    if (!described)
+        throw PgError::fromLibpq(PQerrorMessage(conn));
+    return builder.finish();
+}
+
+} // namespace db
