@@ -12,7 +12,7 @@
 # plain one, in name order, as the superuser connected to database postgres, with the psql
 # variables :tls_port and :plain_port set.
 # Passwords never reach stdout or stderr: the export lines read them from 0600 files.
-set -euo pipefail
+set -Eeuo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=pg-cluster.sh
