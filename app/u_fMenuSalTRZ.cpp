@@ -1,0 +1,93 @@
+#include "app/u_fMenuSalTRZ.h"
+
+#include "platform/Anchors.h"
+#include "platform/ErrorDisplay.h"
+#include "session/u_dmCon.h"
+#include "session/u_frmLogin.h"
+#include "ui_u_fMenuSalTRZ.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfMenuSalTRZ>())
+{
+    ui->setupUi(this);
+    PanelLogin = ui->PanelLogin;
+    PanelMenu = ui->PanelMenu;
+    ButtonLogin = ui->ButtonLogin;
+    Button1 = ui->Button1;
+    Button2 = ui->Button2;
+    Label1 = ui->Label1;
+    Label2 = ui->Label2;
+    LabelDataBase = ui->LabelDataBase;
+    LabelUser = ui->LabelUser;
+
+    // Auto-sized labels, the version label kept at its distance from the right edge. Both panels
+    // are laid out at the window's width before the anchors take their measures.
+    for (QLabel* label : {Label1, Label2, LabelUser})
+        label->adjustSize();
+    PanelLogin->setGeometry(0, 0, width(), 49);
+    PanelMenu->setGeometry(0, 49, width(), height() - 49);
+    for (QLabel* label : {Label1, Label2}) {
+        label->move(237 + 130 - label->width(), label->y());
+        platform::anchor(label, Qt::TopEdge | Qt::RightEdge);
+    }
+    // The database name wraps within the room left of the version label.
+    LabelDataBase->setFixedWidth(225);
+
+    connect(ButtonLogin, &QPushButton::clicked, this, platform::guarded([this] { ButtonLoginClick(); }));
+    connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, platform::guarded([this] { Button2Click(); }));
+    FormCreate();
+}
+
+TfMenuSalTRZ::~TfMenuSalTRZ() = default;
+
+void TfMenuSalTRZ::setReportWindows(QWidget* analizaStat, QWidget* anRemunerareSalariati)
+{
+    fAnalizaStat = analizaStat;
+    fAnRemunerareSalariati = anRemunerareSalariati;
+}
+
+void TfMenuSalTRZ::FormCreate()
+{
+    PanelMenu->hide();
+}
+
+void TfMenuSalTRZ::ButtonLoginClick()
+{
+    if (frmLogin->exec() != QDialog::Accepted)
+        return;
+    PanelLogin->hide();
+    PanelMenu->show();
+    LabelDataBase->setText(dmCon->glDataBase);
+    LabelDataBase->adjustSize();
+    LabelUser->setText(QStringLiteral("User ") + dmCon->glUser);
+    LabelUser->adjustSize();
+    Button1->setFocus();
+}
+
+void TfMenuSalTRZ::Button1Click()
+{
+    showOwnedWindow(fAnalizaStat);
+}
+
+void TfMenuSalTRZ::Button2Click()
+{
+    showOwnedWindow(fAnRemunerareSalariati);
+}
+
+void TfMenuSalTRZ::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
+}
+
+void showOwnedWindow(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

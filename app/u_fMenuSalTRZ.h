@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TfMenuSalTRZ;
+}
+class QFrame;
+class QLabel;
+class QPushButton;
+class TdmCon;
+class TfrmLogin;
+
+// The main window: a sign-in panel with "Login" until a sign-in succeeds, then the menu panel
+// naming the company database and the user, with the two report buttons.
+class TfMenuSalTRZ : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfMenuSalTRZ(QWidget* parent = nullptr);
+    ~TfMenuSalTRZ() override;
+
+    // The objects created after this window at start-up.
+    void setLoginDialog(TfrmLogin* dialog) { frmLogin = dialog; }
+    void setDataModule(TdmCon* dataModule) { dmCon = dataModule; }
+    void setReportWindows(QWidget* analizaStat, QWidget* anRemunerareSalariati);
+
+    QFrame* PanelLogin;
+    QFrame* PanelMenu;
+    QPushButton* ButtonLogin;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* LabelDataBase;
+    QLabel* LabelUser;
+
+    void FormCreate();
+    void ButtonLoginClick();
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    // Closing the main window ends the program, also while report windows are open.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TfMenuSalTRZ> ui;
+    TfrmLogin* frmLogin = nullptr;
+    TdmCon* dmCon = nullptr;
+    QWidget* fAnalizaStat = nullptr;
+    QWidget* fAnRemunerareSalariati = nullptr;
+};
+
+// Shows a secondary window without waiting for it: made visible, restored if minimised and
+// brought to the front. There is only ever one window of each kind.
+void showOwnedWindow(QWidget* window);

@@ -1,0 +1,44 @@
+#include "session/DeploymentSettings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <stdexcept>
+
+namespace {
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+} // namespace
+
+QString DeploymentSettings::defaultPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kVenTRZ.ini");
+}
+
+DeploymentSettings DeploymentSettings::load(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        fail(QStringLiteral("Fisierul de configurare \"%1\" lipseste").arg(path));
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        fail(QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit").arg(path));
+    DeploymentSettings settings;
+    settings.directoryHost = ini.value("directory/host").toString().trimmed();
+    settings.password = ini.value("database/password").toString();
+    settings.rootCertificate = ini.value("tls/root_certificate").toString().trimmed();
+    const QString port = ini.value("directory/port").toString().trimmed();
+    if (settings.directoryHost.isEmpty())
+        fail(QStringLiteral("Fisierul de configurare \"%1\" nu contine [directory] host").arg(path));
+    if (settings.password.isEmpty())
+        fail(QStringLiteral("Fisierul de configurare \"%1\" nu contine [database] password").arg(path));
+    if (!port.isEmpty()) {
+        bool ok = false;
+        settings.directoryPort = port.toInt(&ok);
+        if (!ok || settings.directoryPort <= 0 || settings.directoryPort > 65535)
+            fail(QStringLiteral("Fisierul de configurare \"%1\": [directory] port nu este valid").arg(path));
+    }
+    return settings;
+}

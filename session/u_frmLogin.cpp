@@ -1,0 +1,182 @@
+#include "session/u_frmLogin.h"
+
+#include "platform/ApplicationName.h"
+#include "platform/ErrorDisplay.h"
+#include "session/SignInStatements.h"
+#include "session/u_dmCon.h"
+#include "ui_u_frmLogin.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+} // namespace
+
+QString passwordDigest(const QString& password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmLogin>())
+{
+    ui->setupUi(this);
+    Edit1 = ui->Edit1;
+    Edit2 = ui->Edit2;
+    Edit3 = ui->Edit3;
+    Button1 = ui->Button1;
+    // The boxes write into the remembered-login table on every keystroke, so that the save at
+    // the start of an attempt holds exactly what is shown, last keystroke included.
+    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) { dsLogin.setCompany(text); });
+    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& text) { dsLogin.setUsername(text); });
+    connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
+}
+
+TfrmLogin::~TfrmLogin() = default;
+
+void TfrmLogin::bindDataModule(TdmCon* dataModule)
+{
+    dmCon = dataModule;
+    dsQelMobil = std::make_unique<db::PgQuery>(QStringLiteral("dsQelMobil"), &dmCon->conQelMob);
+    configureDirectoryLookup(*dsQelMobil);
+}
+
+void TfrmLogin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        platform::runHandler([this] { FormShow(); });
+}
+
+void TfrmLogin::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog has no cancel button: Esc does not close it (the close box and Alt+F4 do).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmLogin::FormShow()
+{
+    try {
+        loadRememberedLogin();
+    } catch (...) {
+        // A damaged or unreadable file must not keep anyone from signing in: the table opens
+        // empty, so the next attempt writes a good file over the bad one.
+        dsLogin.open();
+        showRememberedValues();
+        throw;
+    }
+    showRememberedValues();
+}
+
+void TfrmLogin::loadRememberedLogin()
+{
+    const QString path = RememberedLoginTable::filePath();
+    if (QFileInfo::exists(path))
+        dsLogin.loadFromFile(path);
+    dsLogin.open();
+}
+
+void TfrmLogin::showRememberedValues()
+{
+    Edit1->setText(dsLogin.company());
+    Edit2->setText(dsLogin.username());
+}
+
+void TfrmLogin::Button1Click()
+{
+    dsLogin.saveToFile(RememberedLoginTable::filePath());
+    dmCon->glNumeFirma = Edit1->text();
+    dmCon->applyDeploymentSettings();
+    dmCon->conQelMob.setSslMode(db::SslMode::Require);
+    dsQelMobil->close();
+    dsQelMobil->paramByName(QStringLiteral("pNumeFirma")).setText(Edit1->text());
+    dsQelMobil->open();
+    try {
+        runAccessChecks();
+    } catch (...) {
+        cleanUpAfterLookup();
+        throw;
+    }
+    cleanUpAfterLookup();
+    accept();
+}
+
+void TfrmLogin::runAccessChecks()
+{
+    if (dsQelMobil->recordCount() == 0)
+        fail(QStringLiteral("Companie inexistenta"));
+
+    db::PgConnection& conQel = dmCon->conQel;
+    conQel.setServer(dsQelMobil->fieldText(QStringLiteral("ip")));
+    // A directory row without a port means the default one.
+    const int port = dsQelMobil->fieldText(QStringLiteral("port")).toInt();
+    conQel.setPort(port > 0 ? port : db::PgConnection::kDefaultPort);
+    conQel.setDatabase(dsQelMobil->fieldText(QStringLiteral("db_name")));
+    conQel.setSslMode(db::SslMode::Prefer);
+
+    const QString userName = Edit2->text();
+    const QString applicationName = platform::applicationName();
+
+    db::PgQuery& dsEmitent = dmCon->dsEmitent;
+    dsEmitent.close();
+    dsEmitent.paramByName(QStringLiteral("pEmitent")).setText(userName);
+    const bool storesDigests = dsQelMobil->fieldText(QStringLiteral("pw_hash_type")) == QLatin1String("HashSHA2");
+    dsEmitent.paramByName(QStringLiteral("pP")).setText(storesDigests ? passwordDigest(Edit3->text()) : Edit3->text());
+    dsEmitent.open();
+    if (dsEmitent.recordCount() == 0)
+        fail(QStringLiteral("User, Password eronate"));
+
+    db::PgQuery& dsAplicatieMob = dmCon->dsAplicatieMob;
+    dsAplicatieMob.close();
+    dsAplicatieMob.paramByName(QStringLiteral("pAplicatieMob")).setText(applicationName);
+    dsAplicatieMob.open();
+    if (dsAplicatieMob.recordCount() == 0)
+        fail(QStringLiteral("Aplicatia ") + applicationName + QStringLiteral(" nu este disponibila"));
+
+    db::PgQuery& dsAplicatieMobEmitent = dmCon->dsAplicatieMobEmitent;
+    dsAplicatieMobEmitent.close();
+    dsAplicatieMobEmitent.paramByName(QStringLiteral("pEmitent")).setText(userName);
+    dsAplicatieMobEmitent.paramByName(QStringLiteral("pAplicatieMob")).setText(applicationName);
+    dsAplicatieMobEmitent.open();
+    if (dsAplicatieMobEmitent.recordCount() == 0)
+        fail(QStringLiteral("Aplicatia ") + applicationName
+             + QStringLiteral(" nu este disponibila pentru user-ul ") + userName);
+
+    dmCon->glUser = userName;
+    dmCon->glUserPass = Edit3->text();
+    dmCon->glDataBase = dsQelMobil->fieldText(QStringLiteral("db_name"));
+    dmCon->glUserRol = dsAplicatieMobEmitent.fieldText(QStringLiteral("rol"));
+    dmCon->glEuPL = dsEmitent.fieldText(QStringLiteral("eu_punct_lucru"));
+
+    db::PgQuery& dsEu = dmCon->dsEu;
+    if (dsEu.isActive())
+        dsEu.refresh();
+    else
+        dsEu.open();
+    dmCon->glJasIP = dsEu.recordCount() > 0 ? dsEu.fieldText(QStringLiteral("jas_ip")) : QString();
+    dmCon->glJasProtocol = dmCon->glJasIP.contains(QLatin1String("8080")) ? QStringLiteral("http")
+                                                                          : QStringLiteral("https");
+    Edit3->clear();
+}
+
+void TfrmLogin::cleanUpAfterLookup()
+{
+    if (dmCon->dsAplicatieMob.isActive())
+        dmCon->dsAplicatieMob.close();
+    if (dmCon->dsEmitent.isActive())
+        dmCon->dsEmitent.close();
+    dsQelMobil->close();
+}

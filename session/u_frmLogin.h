@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/PgQuery.h"
+#include "session/RememberedLogin.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TfrmLogin;
+}
+class TdmCon;
+class QLineEdit;
+class QPushButton;
+
+// The login dialog: company, user name and password, and the access procedure behind "Login".
+// It closes with Accepted only when every check has passed and the session record is filled.
+class TfrmLogin : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmLogin(QWidget* parent = nullptr);
+    ~TfrmLogin() override;
+
+    // The directory lookup runs on the data module's directory connection; the data module is
+    // created after this dialog, so it is bound once it exists.
+    void bindDataModule(TdmCon* dataModule);
+
+    QLineEdit* Edit1; // Company
+    QLineEdit* Edit2; // UserName
+    QLineEdit* Edit3; // Password
+    QPushButton* Button1;
+
+    RememberedLoginTable dsLogin;
+    std::unique_ptr<db::PgQuery> dsQelMobil;
+
+    void FormShow();
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void loadRememberedLogin();
+    void showRememberedValues();
+    void runAccessChecks();
+    void cleanUpAfterLookup();
+
+    std::unique_ptr<Ui::TfrmLogin> ui;
+    TdmCon* dmCon = nullptr;
+};
+
+// The password value sent for companies that store digests: SHA-256 of the UTF-8 text, as 64
+// lower-case hexadecimal digits.
+QString passwordDigest(const QString& password);

@@ -1,0 +1,270 @@
+#include "SignInHarness.h"
+
+class TestSignIn : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (QTest::currentTestFunction() != QLatin1String("digestOfPassword"))
+            KV_REQUIRE_DATABASES();
+    }
+
+    void refusedAttempts_data();
+    void refusedAttempts();
+    void failedConnections_data();
+    void failedConnections();
+    void successFillsSessionRecord_data();
+    void successFillsSessionRecord();
+    void statementStatesAfterSuccess();
+    void companyConnectionRepointedAtEachAttempt();
+    void failureKeepsEarlierSessionFields();
+    void directoryWithoutTlsIsRefused();
+    void directoryCertificateVerified();
+    void missingSettingsFileIsReported();
+    void mainWindowSignsIn();
+    void digestOfPassword_data();
+    void digestOfPassword();
+};
+
+void TestSignIn::refusedAttempts_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown company") << "Firma Nope" << "ok" << "Parola1" << "Companie inexistenta.";
+    QTest::newRow("company in other case") << "firma ok" << "ok" << "Parola1" << "Companie inexistenta.";
+    QTest::newRow("company with blanks") << " Firma OK " << "ok" << "Parola1" << "Companie inexistenta.";
+    QTest::newRow("quotes are data") << "x'; drop table m_firma; --" << "ok" << "Parola1" << "Companie inexistenta.";
+    QTest::newRow("wrong password") << "Firma OK" << "ok" << "parola1" << "User, Password eronate.";
+    QTest::newRow("unknown user") << "Firma OK" << "nobody" << "Parola1" << "User, Password eronate.";
+    QTest::newRow("digest company, typed password stored")
+        << "Firma SHA" << "plain" << "Parola1" << "User, Password eronate.";
+    QTest::newRow("other-case hash type compares as typed")
+        << "Firma SHA Mic" << "sha" << "Parola1" << "User, Password eronate.";
+    QTest::newRow("application missing") << "Firma Fara App" << "ok" << "Parola1"
+                                         << "Aplicatia kventrz nu este disponibila.";
+    QTest::newRow("application inactive") << "Firma App Inactiva" << "ok" << "Parola1"
+                                          << "Aplicatia kventrz nu este disponibila.";
+    QTest::newRow("no grant") << "Firma OK" << "nogrant" << "Parola1"
+                              << "Aplicatia kventrz nu este disponibila pentru user-ul nogrant.";
+    QTest::newRow("no grant, empty user name: no full stop")
+        << "Firma OK" << "" << "Parola1" << "Aplicatia kventrz nu este disponibila pentru user-ul ";
+    QTest::newRow("user table lacks a column") << "Firma Fara Coloana" << "ok" << "Parola1"
+                                               << "dsEmitent: Field 'rol_web' not found.";
+    QTest::newRow("64-bit integer where 32-bit declared")
+        << "Firma Bigint" << "ok" << "Parola1"
+        << "dsEmitent: Type mismatch for field 'nr_zile_prezentare_doc', expecting: Integer actual: LargeInt.";
+    QTest::newRow("own-company table lacks gln") << "Firma Fara GLN" << "ok" << "Parola1"
+                                                 << "dsEu: Field 'gln' not found.";
+}
+
+void TestSignIn::refusedAttempts()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    SignInHarness h;
+    QCOMPARE(h.attempt(company, user, password), QStringList{message});
+    QVERIFY(h.login().isVisible());
+    QCOMPARE(h.login().Edit1->text(), company);
+    QCOMPARE(h.login().Edit2->text(), user);
+    QCOMPARE(h.login().Edit3->text(), password);
+    QCOMPARE(h.dm().glNumeFirma, company);
+    QVERIFY(h.dm().glUser.isEmpty() || company == "Firma Fara GLN");
+    QVERIFY(!h.login().dsQelMobil->isActive());
+    QVERIFY(!h.dm().dsEmitent.isActive());
+    QVERIFY(!h.dm().dsAplicatieMob.isActive());
+}
+
+void TestSignIn::failedConnections_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unknown database") << "Firma Fara DB" << "database \"kv_absent\" does not exist";
+    QTest::newRow("closed port") << "Firma Port Inchis" << "Connection refused";
+}
+
+void TestSignIn::failedConnections()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, expected);
+    SignInHarness h;
+    const QStringList shown = h.attempt(company, "ok", "Parola1");
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(expected), qPrintable(shown.first()));
+    QVERIFY(!shown.first().contains(testenv::password()));
+    QVERIFY(!h.dm().conQel.connected());
+    QVERIFY(h.login().isVisible());
+}
+
+void TestSignIn::successFillsSessionRecord_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("workPoint");
+    QTest::addColumn<QString>("jasIp");
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("typed password") << "Firma OK" << "ok" << "Parola1" << "kv_ok" << "operator" << "Sediu" << "host:443" << "https";
+    QTest::newRow("non-ASCII password") << "Firma OK" << "diac" << "Parolă1" << "kv_ok" << "admin" << "Punct Turda" << "host:443" << "https";
+    QTest::newRow("quotes in user name") << "Firma OK" << "o'neil\"; --" << "Parola1" << "kv_ok" << "" << "" << "host:443" << "https";
+    QTest::newRow("inactive directory row") << "Firma Inactiva" << "ok" << "Parola1" << "kv_ok" << "operator" << "Sediu" << "host:443" << "https";
+    QTest::newRow("two directory rows: first wins") << "Firma Dubla" << "ok" << "Parola1" << "kv_ok" << "operator" << "Sediu" << "host:443" << "https";
+    QTest::newRow("digest") << "Firma SHA" << "sha" << "Parola1" << "kv_sha" << "admin" << "Sediu" << "10.0.0.5:8080" << "http";
+    QTest::newRow("digest of non-ASCII") << "Firma SHA" << "diac" << "Parolă1" << "kv_sha" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
+    QTest::newRow("digest of empty password") << "Firma SHA" << "gol" << "" << "kv_sha" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
+    QTest::newRow("other-case hash type: as typed") << "Firma SHA Mic" << "plain" << "Parola1" << "kv_sha" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
+    QTest::newRow("empty hash type: as typed") << "Firma SHA Gol" << "plain" << "Parola1" << "kv_sha" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
+    QTest::newRow("several eu rows: first, 18080") << "Firma Multi EU" << "ok" << "Parola1" << "kv_multieu" << "operator" << "Sediu" << "host:18080" << "http";
+    QTest::newRow("jas_ip null") << "Firma Jas Null" << "ok" << "Parola1" << "kv_jasnull" << "operator" << "Sediu" << "" << "https";
+    QTest::newRow("jas_ip empty") << "Firma Jas Gol" << "ok" << "Parola1" << "kv_jasgol" << "operator" << "Sediu" << "" << "https";
+    QTest::newRow("company without TLS: prefer") << "Firma Plain" << "ok" << "Parola1" << "kv_plain" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
+}
+
+void TestSignIn::successFillsSessionRecord()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, database);
+    QFETCH(QString, role);
+    QFETCH(QString, workPoint);
+    QFETCH(QString, jasIp);
+    QFETCH(QString, protocol);
+    SignInHarness h;
+    QCOMPARE(h.attempt(company, user, password), QStringList());
+    QVERIFY(h.accepted());
+    QVERIFY(!h.login().isVisible());
+    const TdmCon& dm = h.dm();
+    QCOMPARE(dm.glNumeFirma, company);
+    QCOMPARE(dm.glUser, user);
+    QCOMPARE(dm.glUserPass, password);
+    QCOMPARE(dm.glDataBase, database);
+    QCOMPARE(dm.glUserRol, role);
+    QCOMPARE(dm.glEuPL, workPoint);
+    QCOMPARE(dm.glJasIP, jasIp);
+    QCOMPARE(dm.glJasProtocol, protocol);
+    QVERIFY(h.login().Edit3->text().isEmpty());
+}
+
+void TestSignIn::statementStatesAfterSuccess()
+{
+    SignInHarness h;
+    QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"), QStringList());
+    TdmCon& dm = h.dm();
+    QVERIFY(!dm.conQel.connected());
+    QVERIFY(dm.conQelMob.connected());
+    QVERIFY(!h.login().dsQelMobil->isActive());
+    QVERIFY(!dm.dsEmitent.isActive());
+    QVERIFY(!dm.dsAplicatieMob.isActive());
+    QVERIFY(dm.dsAplicatieMobEmitent.isActive());
+    QVERIFY(dm.dsEu.isActive());
+    QCOMPARE(dm.dsAplicatieMobEmitent.fieldText("rol"), QString("operator"));
+    QCOMPARE(dm.dsEu.fieldText("eu"), QString("kv_ok"));
+}
+
+void TestSignIn::companyConnectionRepointedAtEachAttempt()
+{
+    SignInHarness h;
+    QCOMPARE(h.attempt("Firma OK", "ok", "wrong"), QStringList{"User, Password eronate."});
+    QCOMPARE(h.dm().conQel.database(), QString("kv_ok"));
+    QCOMPARE(h.dm().conQel.sslMode(), db::SslMode::Prefer);
+    QCOMPARE(h.attempt("Firma Plain", "ok", "wrong"), QStringList{"User, Password eronate."});
+    QCOMPARE(h.dm().conQel.database(), QString("kv_plain"));
+    QCOMPARE(h.dm().conQel.port(), testenv::plainPort());
+    QCOMPARE(h.attempt("Firma Localhost", "ok", "Parola1"), QStringList());
+    QCOMPARE(h.dm().conQel.server(), QString("localhost"));
+    QVERIFY(h.accepted());
+}
+
+void TestSignIn::failureKeepsEarlierSessionFields()
+{
+    // The own-company check fails after the access checks: the fields of those checks are
+    // filled, the two fields of the last step keep their values, and the dialog stays open.
+    SignInHarness h;
+    h.dm().glJasIP = "old";
+    h.dm().glJasProtocol = "old";
+    QCOMPARE(h.attempt("Firma Fara GLN", "ok", "Parola1"), QStringList{"dsEu: Field 'gln' not found."});
+    QCOMPARE(h.dm().glUser, QString("ok"));
+    QCOMPARE(h.dm().glDataBase, QString("kv_nogln"));
+    QCOMPARE(h.dm().glJasIP, QString("old"));
+    QCOMPARE(h.dm().glJasProtocol, QString("old"));
+    QVERIFY(!h.accepted() && h.login().isVisible());
+    QVERIFY(!h.dm().dsEu.isActive());
+}
+
+void TestSignIn::directoryWithoutTlsIsRefused()
+{
+    SignInHarness h(testenv::plainPort());
+    const QStringList shown = h.attempt("Firma OK", "ok", "Parola1");
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains("SSL"), qPrintable(shown.first()));
+    QCOMPARE(h.dm().glNumeFirma, QString("Firma OK"));
+    QVERIFY(!h.dm().conQelMob.connected());
+    QCOMPARE(h.dm().conQel.database(), QString("qel1"));
+}
+
+void TestSignIn::directoryCertificateVerified()
+{
+    SignInHarness h;
+    h.settingsPath = testenv::writeSettings(h.settingsDir, testenv::tlsPort(), true);
+    h.restart();
+    QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"), QStringList());
+    QVERIFY(h.accepted());
+}
+
+void TestSignIn::missingSettingsFileIsReported()
+{
+    SignInHarness h;
+    QFile::remove(h.settingsPath);
+    const QStringList shown = h.attempt("Firma OK", "ok", "Parola1");
+    QCOMPARE(shown, QStringList{QString("Fisierul de configurare \"%1\" lipseste.").arg(h.settingsPath)});
+    QVERIFY(h.login().isVisible());
+    QCOMPARE(h.login().Edit1->text(), QString("Firma OK"));
+}
+
+void TestSignIn::mainWindowSignsIn()
+{
+    SignInHarness h;
+    TfMenuSalTRZ& menu = *h.objects->fMenuSalTRZ;
+    menu.show();
+    QVERIFY(menu.PanelLogin->isVisible());
+    QVERIFY(!menu.PanelMenu->isVisible());
+    QVERIFY(menu.ButtonLogin->hasFocus() || QApplication::focusWidget() == nullptr);
+
+    // First the dialog is closed with its close box: nothing happens.
+    QTimer::singleShot(0, &h.login(), [&] { h.login().reject(); });
+    menu.ButtonLogin->click();
+    QVERIFY(menu.PanelLogin->isVisible());
+
+    QTimer::singleShot(0, &h.login(), [&] { h.attempt("Firma OK", "diac", "Parolă1"); });
+    menu.ButtonLogin->click();
+    QVERIFY(!menu.PanelLogin->isVisible());
+    QVERIFY(menu.PanelMenu->isVisible());
+    QCOMPARE(menu.LabelDataBase->text(), QString("kv_ok"));
+    QCOMPARE(menu.LabelUser->text(), QString("User diac"));
+    QVERIFY(menu.Label2->isVisible());
+}
+
+void TestSignIn::digestOfPassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("digest");
+    QTest::newRow("ascii") << "Parola1" << "fe2bdd1eb87a26d48260eea565fcc5434b9f020531797140f697527c56216e1a";
+    QTest::newRow("utf-8") << "Parolă1" << "f0ff31dc3a7a50e1b02f3928d742cba146e7ef4db0cd6db91286be8f1ebede96";
+    QTest::newRow("empty") << "" << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+}
+
+void TestSignIn::digestOfPassword()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, digest);
+    QCOMPARE(passwordDigest(password), digest);
+}
+
+QTEST_MAIN(TestSignIn)
+#include "tst_signin.moc"
