@@ -1,0 +1,52 @@
+#pragma once
+
+// Connections to the access-layer test database kv_dblayer (tests/fixtures/*/50-dblayer.sql).
+
+#include "db/PgConnection.h"
+#include "db/PgQuery.h"
+#include "support/TestEnv.h"
+
+#include <QStringList>
+
+namespace dbtest {
+
+inline const QString kDatabase = QStringLiteral("kv_dblayer");
+
+// The technical account on the given cluster port, SSL mode prefer, not yet connected.
+inline void configure(db::PgConnection& connection, int port)
+{
+    connection.setServer(testenv::host());
+    connection.setPort(port);
+    connection.setDatabase(kDatabase);
+    connection.setUsername(testenv::user());
+    connection.setPassword(testenv::password());
+    connection.setSslMode(db::SslMode::Prefer);
+}
+
+inline void configureAdmin(db::PgConnection& connection)
+{
+    configure(connection, testenv::tlsPort());
+    connection.setUsername(qEnvironmentVariable("KV_TEST_PG_ADMIN_USER"));
+    connection.setPassword(qEnvironmentVariable("KV_TEST_PG_ADMIN_PASSWORD"));
+}
+
+// Runs one statement as administrator (for the few tests that change data or end sessions).
+inline void adminExec(const QString& sql)
+{
+    db::PgConnection admin;
+    configureAdmin(admin);
+    db::PgQuery query(QStringLiteral("dsAdmin"), &admin);
+    query.setSql({sql});
+    query.open();
+}
+
+// The server process of the connection's present session, as text.
+inline QString backendPid(db::PgConnection& connection)
+{
+    db::PgQuery query(QStringLiteral("dsPid"), &connection);
+    query.setSql({QStringLiteral("select pg_backend_pid() as pid")});
+    query.open();
+    return query.fieldText(QStringLiteral("pid"));
+}
+
+} // namespace dbtest

@@ -1,0 +1,259 @@
+// PgConnection against the two test clusters: settings semantics, SSL modes, and the failures
+// a user can meet (unreachable port, refused account, unknown database, no encryption).
+
+#include "DbTestSupport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using db::PgConnection;
+using db::PgError;
+using db::PgQuery;
+using db::SslMode;
+
+namespace {
+
+// Whether the present session is encrypted, as the server sees it.
+bool sessionUsesSsl(PgConnection& connection)
+{
+    PgQuery query(QStringLiteral("dsSsl"), &connection);
+    query.setSql({QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()")});
+    query.open();
+    return query.fieldBoolean(QStringLiteral("ssl"));
+}
+
+QString currentDatabase(PgConnection& connection)
+{
+    PgQuery query(QStringLiteral("dsDb"), &connection);
+    query.setSql({QStringLiteral("select current_database() as db")});
+    query.open();
+    return query.fieldText(QStringLiteral("db"));
+}
+
+using Setup = std::function<void(PgConnection&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestPgConnection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KV_REQUIRE_DATABASES(); }
+
+    void samePresentValueChangesNothing();
+    void differentValueClosesAndAppliesAtNextConnect_data();
+    void differentValueClosesAndAppliesAtNextConnect();
+    void sslModeOfOpenConnectionCannotChange();
+
+    void sslModes_data();
+    void sslModes();
+    void verifyFullRefusesCertificateOfAnotherAuthority();
+
+    void connectFailures_data();
+    void connectFailures();
+    void lostSessionIsReplacedAtNextUse();
+};
+
+void TestPgConnection::samePresentValueChangesNothing()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    connection.connect();
+    const QString pid = dbtest::backendPid(connection);
+
+    connection.setServer(connection.server());
+    connection.setPort(connection.port());
+    connection.setDatabase(connection.database());
+    connection.setSslMode(connection.sslMode());
+
+    QVERIFY(connection.connected());
+    QCOMPARE(dbtest::backendPid(connection), pid);
+}
+
+void TestPgConnection::differentValueClosesAndAppliesAtNextConnect_data()
+{
+    QTest::addColumn<Setup>("change");
+    QTest::addColumn<QString>("expectedDatabase");
+
+    QTest::newRow("server") << Setup([](PgConnection& c) { c.setServer("localhost"); })
+                            << dbtest::kDatabase;
+    QTest::newRow("port") << Setup([](PgConnection& c) { c.setPort(testenv::plainPort()); })
+                          << dbtest::kDatabase;
+    QTest::newRow("database") << Setup([](PgConnection& c) { c.setDatabase("postgres"); })
+                              << "postgres";
+}
+
+void TestPgConnection::differentValueClosesAndAppliesAtNextConnect()
+{
+    QFETCH(Setup, change);
+    QFETCH(QString, expectedDatabase);
+
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    const QString pidBefore = dbtest::backendPid(connection);
+    QVERIFY(connection.connected());
+
+    change(connection);
+    QVERIFY(!connection.connected());
+
+    QCOMPARE(currentDatabase(connection), expectedDatabase);
+    QVERIFY(connection.connected());
+    QVERIFY(dbtest::backendPid(connection) != pidBefore);
+}
+
+void TestPgConnection::sslModeOfOpenConnectionCannotChange()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    connection.setSslMode(SslMode::Require); // closed: any change is fine
+    connection.connect();
+
+    QVERIFY_THROWS_EXCEPTION(PgError, connection.setSslMode(SslMode::Prefer));
+    QCOMPARE(connection.sslMode(), SslMode::Require);
+    QVERIFY(connection.connected());
+
+    connection.close();
+    connection.setSslMode(SslMode::Prefer);
+    QCOMPARE(connection.sslMode(), SslMode::Prefer);
+}
+
+void TestPgConnection::sslModes_data()
+{
+    QTest::addColumn<bool>("tlsCluster");
+    QTest::addColumn<SslMode>("mode");
+    QTest::addColumn<bool>("withRootCertificate");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("encrypted");
+
+    const QString ip = testenv::host();
+    QTest::newRow("prefer, TLS server") << true << SslMode::Prefer << false << ip << true;
+    QTest::newRow("prefer, plain server goes on unencrypted")
+        << false << SslMode::Prefer << false << ip << false;
+    QTest::newRow("require, TLS server") << true << SslMode::Require << false << ip << true;
+    QTest::newRow("require with CA (verify-full), by address")
+        << true << SslMode::Require << true << ip << true;
+    QTest::newRow("require with CA (verify-full), by host name")
+        << true << SslMode::Require << true << "localhost" << true;
+    QTest::newRow("disable, TLS server") << true << SslMode::Disable << false << ip << false;
+}
+
+void TestPgConnection::sslModes()
+{
+    QFETCH(bool, tlsCluster);
+    QFETCH(SslMode, mode);
+    QFETCH(bool, withRootCertificate);
+    QFETCH(QString, server);
+    QFETCH(bool, encrypted);
+
+    PgConnection connection;
+    dbtest::configure(connection, tlsCluster ? testenv::tlsPort() : testenv::plainPort());
+    connection.setServer(server);
+    connection.setSslMode(mode);
+    if (withRootCertificate)
+        connection.setRootCertificate(testenv::rootCertificate());
+
+    QCOMPARE(sessionUsesSsl(connection), encrypted);
+}
+
+// A root certificate turns require into verify-full: a server whose certificate another CA
+// signed is refused, where plain require would have accepted it.
+void TestPgConnection::verifyFullRefusesCertificateOfAnotherAuthority()
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        QSKIP("openssl command not found");
+    QTemporaryDir dir;
+    const QString otherCa = dir.filePath(QStringLiteral("other-ca.crt"));
+    QProcess make; // output captured, not shown
+    make.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                         dir.filePath("other-ca.key"), "-out", otherCa, "-days", "1", "-subj",
+                         "/CN=another CA"});
+    QVERIFY(make.waitForFinished(60000));
+    QCOMPARE(make.exitCode(), 0);
+
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    connection.setSslMode(SslMode::Require);
+    connection.setRootCertificate(otherCa);
+    try {
+        connection.connect();
+        QFAIL("connected to a server whose certificate the given CA did not sign");
+    } catch (const PgError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("certificate verify failed")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!connection.connected());
+}
+
+void TestPgConnection::connectFailures_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("expected");
+
+    // Port 1 on loopback: nothing listens, so the refusal is immediate (no timeout wait).
+    QTest::newRow("closed port") << Setup([](PgConnection& c) { c.setPort(1); })
+                                 << "Connection refused";
+    QTest::newRow("wrong password")
+        << Setup([](PgConnection& c) { c.setPassword("wrong ' password"); })
+        << "password authentication failed for user \"" + testenv::user() + "\"";
+    QTest::newRow("unknown database")
+        << Setup([](PgConnection& c) { c.setDatabase("kv_no_such_db"); })
+        << "database \"kv_no_such_db\" does not exist";
+    QTest::newRow("require, server without TLS") << Setup([](PgConnection& c) {
+        c.setPort(testenv::plainPort());
+        c.setSslMode(SslMode::Require);
+    }) << "server does not support SSL, but SSL was required";
+}
+
+// The open of the statement that triggered the connect fails with libpq's text (without its
+// closing line break); connection and statement stay closed; no password in the message.
+void TestPgConnection::connectFailures()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, expected);
+
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    setup(connection);
+    PgQuery query(QStringLiteral("dsAny"), &connection);
+    query.setSql({QStringLiteral("select 1 as one")});
+
+    try {
+        query.open();
+        QFAIL("open succeeded");
+    } catch (const PgError& e) {
+        const QString message = e.message();
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY(!message.endsWith(QLatin1Char('\n')));
+        QVERIFY(!message.contains(QStringLiteral("wrong ' password")));
+        QVERIFY(!message.contains(testenv::password()));
+    }
+    QVERIFY(!connection.connected());
+    QVERIFY(!query.isActive());
+    QCOMPARE(query.recordCount(), 0);
+}
+
+// A connection without disconnected mode lives for the whole run; when the server ends its
+// session, the next statement fails with the server's text and the one after reconnects.
+void TestPgConnection::lostSessionIsReplacedAtNextUse()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    const QString pid = dbtest::backendPid(connection);
+    dbtest::adminExec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+
+    QVERIFY_THROWS_EXCEPTION(PgError, dbtest::backendPid(connection));
+    QVERIFY(!connection.connected());
+    const QString newPid = dbtest::backendPid(connection);
+    QVERIFY(newPid != pid);
+    QVERIFY(connection.connected());
+}
+
+QTEST_GUILESS_MAIN(TestPgConnection)
+#include "tst_pgconnection.moc"
