@@ -163,7 +163,10 @@ start_xvfb() {
 stop_background_program() {
   local pid
   pid=$(cat "$DEMO/kventrz.pid" 2>/dev/null || true)
-  if [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null || true)" = "$(readlink -f "$BUILD/kVenTRZ")" ]; then
+  local exe
+  exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
+  # A rebuilt program shows its old file as "(deleted)".
+  if [ -n "$pid" ] && [ "${exe% (deleted)}" = "$(readlink -f "$BUILD/kVenTRZ")" ]; then
     kill "$pid" 2>/dev/null || true
   fi
   rm -f "$DEMO/kventrz.pid"
