@@ -23,6 +23,11 @@ TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent)
     LabelDataBase = ui->LabelDataBase;
     LabelUser = ui->LabelUser;
 
+    // The menu panel fills the window when shown; while it is hidden the sign-in panel stays at
+    // the top.
+    ui->mainLayout->setStretchFactor(PanelMenu, 1);
+    ui->mainLayout->addStretch(0);
+
     // Auto-sized labels, the version label kept at its distance from the right edge. Both panels
     // are laid out at the window's width before the anchors take their measures.
     for (QLabel* label : {Label1, Label2, LabelUser})

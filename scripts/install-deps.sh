@@ -7,9 +7,9 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
   libpq-dev libxlsxwriter-dev zlib1g-dev
-  postgresql postgresql-client openssl
+  postgresql postgresql-client openssl iproute2 procps
   xvfb xdotool imagemagick xauth
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
 )
 
 missing=()

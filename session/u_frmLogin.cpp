@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include <stdexcept>
 
@@ -34,6 +35,11 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     Edit2 = ui->Edit2;
     Edit3 = ui->Edit3;
     Button1 = ui->Button1;
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
+        label->adjustSize();
+    // The Password box is first in the tab order and has the focus at the first showing; later
+    // showings return to the control that had it last.
+    Edit3->setFocus();
     // The boxes write into the remembered-login table on every keystroke, so that the save at
     // the start of an attempt holds exactly what is shown, last keystroke included.
     connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) { dsLogin.setCompany(text); });
