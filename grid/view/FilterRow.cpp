@@ -1,0 +1,156 @@
+#include "grid/view/FilterRow.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace grid {
+
+namespace {
+const QColor lineColour(0xB8, 0xC8, 0xDC);
+} // namespace
+
+FilterRow::FilterRow(QWidget* parent) : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Filter row"));
+    setAutoFillBackground(false);
+}
+
+QString FilterRow::placeholderText() const
+{
+    return QStringLiteral("Click here to define a filter");
+}
+
+int FilterRow::preferredHeight() const
+{
+    return fontMetrics().height() + 6;
+}
+
+QLineEdit* FilterRow::createEditor(const QString& field)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setFrame(false);
+    edit->setAccessibleName(field + QStringLiteral(" filter"));
+    edit->setPlaceholderText(placeholderText());
+    edit->setClearButtonEnabled(false);
+    // The row draws the placeholder once across its width; each editor keeps it only as its
+    // accessible hint, so it is drawn invisible here.
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::PlaceholderText, Qt::transparent);
+    pal.setColor(QPalette::Base, Qt::transparent);
+    edit->setPalette(pal);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+        emit filterEdited(field, text);
+        update();
+    });
+    return edit;
+}
+
+void FilterRow::setFields(const QStringList& fields)
+{
+    if (fields == m_fields)
+        return;
+    m_fields = fields;
+    for (auto it = m_editors.begin(); it != m_editors.end();) {
+        if (!fields.contains(it.key())) {
+            delete it.value();
+            it = m_editors.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    QWidget* previous = nullptr;
+    for (const QString& field : fields) {
+        QLineEdit* edit = m_editors.value(field);
+        if (!edit) {
+            edit = createEditor(field);
+            m_editors.insert(field, edit);
+            edit->show();
+        }
+        if (previous)
+            setTabOrder(previous, edit); // Tab walks the editors left to right
+        previous = edit;
+    }
+    update();
+}
+
+QLineEdit* FilterRow::editorAt(int column) const
+{
+    return column >= 0 && column < m_fields.size() ? m_editors.value(m_fields[column]) : nullptr;
+}
+
+void FilterRow::showText(const QString& field, const QString& text)
+{
+    QLineEdit* edit = m_editors.value(field);
+    if (edit && edit->text() != text) {
+        edit->setText(text);
+        update();
+    }
+}
+
+void FilterRow::placeEditors(const QHeaderView* header)
+{
+    m_boundaries.clear();
+    const int height = this->height();
+    for (int column = 0; column < m_fields.size(); ++column) {
+        QLineEdit* edit = editorAt(column);
+        if (!edit)
+            continue;
+        if (column >= header->count() || header->isSectionHidden(column)) {
+            edit->hide();
+            continue;
+        }
+        const int x = header->sectionViewportPosition(column);
+        const int width = header->sectionSize(column);
+        edit->setGeometry(x + 1, 0, std::max(0, width - 2), height - 1);
+        edit->show();
+        m_boundaries.append(x + width - 1);
+    }
+    update();
+}
+
+bool FilterRow::showsPlaceholder() const
+{
+    for (const QLineEdit* edit : m_editors)
+        if (!edit->text().isEmpty() || edit->hasFocus())
+            return false;
+    return true;
+}
+
+void FilterRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(lineColour);
+    for (int x : m_boundaries)
+        painter.drawLine(x, 0, x, height() - 1);
+    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    if (showsPlaceholder()) {
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        painter.fillRect(rect().adjusted(0, 0, 0, -1), Qt::white);
+        painter.drawText(rect().adjusted(4, 0, -4, -1), Qt::AlignLeft | Qt::AlignVCenter, placeholderText());
+    }
+}
+
+bool FilterRow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+            emit leaveRequested();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace grid

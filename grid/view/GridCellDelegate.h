@@ -1,0 +1,35 @@
+#pragma once
+
+#include "grid/view/GridStyleSheet.h"
+
+#include <QAbstractItemDelegate>
+
+namespace grid {
+
+// Paints one data cell: the row's background (even/odd, or the focused row in Selection or
+// Inactive), its display text in the grid's font, and a dotted mark on the focused cell. It
+// asks the model only for what it paints; group rows get their background here and their
+// caption from the view, which draws it across the whole row.
+class GridCellDelegate : public QAbstractItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridCellDelegate(QObject* parent = nullptr);
+
+    void setStyleSheet(const GridStyleSheet& sheet) { m_sheet = sheet; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The colours of a row: selected rows take Selection while the grid has the focus and
+    // Inactive otherwise; other rows take what the model gives.
+    struct RowColours {
+        QColor background;
+        QColor text;
+    };
+    static RowColours rowColours(const GridStyleSheet& sheet, const QModelIndex& index, bool selected,
+                                 bool gridHasFocus, const QPalette& palette);
+
+private:
+    GridStyleSheet m_sheet;
+};
+
+} // namespace grid

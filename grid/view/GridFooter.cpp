@@ -1,0 +1,102 @@
+#include "grid/view/GridFooter.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+
+namespace grid {
+
+GridFooter::GridFooter(QWidget* parent) : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Footer"));
+    setStyleSheetColours(GridStyleSheet::devExpress());
+}
+
+void GridFooter::setStyleSheetColours(const GridStyleSheet& sheet)
+{
+    m_background = sheet.background(GridElement::Footer, palette().color(QPalette::Window));
+    m_text = sheet.textColor(GridElement::Footer, palette().color(QPalette::WindowText));
+    m_font = sheet.font(GridElement::Footer, font());
+    applyColours();
+}
+
+void GridFooter::applyColours()
+{
+    for (QLabel* label : m_cells) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, m_text);
+        label->setPalette(pal);
+        label->setFont(m_font);
+    }
+    update();
+}
+
+int GridFooter::preferredHeight() const
+{
+    return QFontMetrics(m_font).height() + 8;
+}
+
+QLabel* GridFooter::cell(const QString& field) const
+{
+    const qsizetype at = m_fields.indexOf(field);
+    return at >= 0 ? m_cells[at] : nullptr;
+}
+
+void GridFooter::setCells(const QStringList& fields, const QStringList& texts, const QList<bool>& rightAligned)
+{
+    if (fields != m_fields) {
+        qDeleteAll(m_cells);
+        m_cells.clear();
+        m_fields = fields;
+        for (const QString& field : fields) {
+            auto* label = new QLabel(this);
+            label->setAccessibleName(field);
+            label->setTextFormat(Qt::PlainText);
+            label->setContentsMargins(3, 0, 3, 0);
+            label->show();
+            m_cells.append(label);
+        }
+        applyColours();
+    }
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        const QString text = i < texts.size() ? texts[i] : QString();
+        m_cells[i]->setText(text);
+        m_cells[i]->setAccessibleDescription(text);
+        const bool right = i < rightAligned.size() && rightAligned[i];
+        m_cells[i]->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        m_cells[i]->setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    }
+}
+
+void GridFooter::placeCells(const QHeaderView* header, int left, int width)
+{
+    for (qsizetype column = 0; column < m_cells.size(); ++column) {
+        QLabel* label = m_cells[column];
+        const int x = column < header->count() ? header->sectionViewportPosition(int(column)) : -1;
+        const int size = column < header->count() ? header->sectionSize(int(column)) : 0;
+        // Cells scrolled out of the columns' area are hidden rather than drawn over the edge.
+        if (size <= 0 || x + size <= 0 || x >= width) {
+            label->hide();
+            continue;
+        }
+        const int from = std::max(x, 0);
+        const int to = std::min(x + size, width);
+        label->setGeometry(left + from + 1, 2, std::max(0, to - from - 2), height() - 4);
+        label->show();
+    }
+    update();
+}
+
+void GridFooter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+    painter.setPen(m_background.darker(140));
+    painter.drawLine(0, 0, width() - 1, 0);
+    // Summary cells sit in a sunken box, as footers draw them.
+    for (const QLabel* label : m_cells)
+        if (label->isVisible() && !label->text().isEmpty())
+            painter.drawRect(label->geometry().adjusted(0, 0, -1, -1));
+}
+
+} // namespace grid

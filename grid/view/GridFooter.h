@@ -1,0 +1,42 @@
+#pragma once
+
+#include "grid/view/GridStyleSheet.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QHeaderView;
+class QLabel;
+
+namespace grid {
+
+// The footer below the rows: one cell per visible column, holding that column's summary (or
+// nothing). Each cell is a label named after its field, so screen readers read the totals.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridFooter(QWidget* parent = nullptr);
+
+    // texts[i] is the summary under fields[i] ("" for none); rightAligned[i] for numbers.
+    void setCells(const QStringList& fields, const QStringList& texts, const QList<bool>& rightAligned);
+    // Places each cell under its header section; left is where the header's viewport starts
+    // in this widget, width how far it reaches.
+    void placeCells(const QHeaderView* header, int left, int width);
+    void setStyleSheetColours(const GridStyleSheet& sheet);
+    QLabel* cell(const QString& field) const;
+    int preferredHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyColours();
+
+    QStringList m_fields;
+    QList<QLabel*> m_cells;
+    QColor m_background;
+    QColor m_text;
+    QFont m_font;
+};
+
+} // namespace grid

@@ -1,0 +1,207 @@
+#include "grid/view/GridHeader.h"
+
+#include "grid/view/GroupByBox.h"
+
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace grid {
+
+namespace {
+constexpr int filterButtonWidth = 13;
+constexpr int textPadding = 4;
+} // namespace
+
+GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(true);
+    setSectionsMovable(true);
+    setHighlightSections(false);
+    setSortIndicatorShown(false);
+    setStretchLastSection(false);
+    setSectionResizeMode(QHeaderView::Interactive);
+    setMinimumSectionSize(20);
+    setStyleSheetColours(GridStyleSheet::devExpress());
+    connect(this, &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (!m_suppressClick)
+            emit sortClicked(logical, QGuiApplication::keyboardModifiers());
+    });
+}
+
+void GridHeader::setFilterRowHeight(int height)
+{
+    m_filterRowHeight = height;
+    updateGeometries();
+    updateGeometry();
+}
+
+int GridHeader::sectionHeight() const
+{
+    return QHeaderView::sizeHint().height();
+}
+
+QSize GridHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    size.rheight() += m_filterRowHeight;
+    return size;
+}
+
+void GridHeader::updateGeometries()
+{
+    // The header's own viewport stops above the filter row; the margin below is covered by
+    // the grid's filter editors.
+    setViewportMargins(0, 0, 0, m_filterRowHeight);
+    QHeaderView::updateGeometries();
+}
+
+void GridHeader::setStyleSheetColours(const GridStyleSheet& sheet)
+{
+    m_background = sheet.background(GridElement::Header, palette().color(QPalette::Button));
+    m_text = sheet.textColor(GridElement::Header, palette().color(QPalette::ButtonText));
+    m_font = sheet.font(GridElement::Header, font());
+    setFont(m_font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, m_background);
+    setPalette(pal);
+    viewport()->update();
+}
+
+void GridHeader::setSortMarks(const QHash<int, Qt::SortOrder>& marks)
+{
+    m_sortMarks = marks;
+    viewport()->update();
+}
+
+void GridHeader::setFilteredSections(const QSet<int>& sections)
+{
+    m_filtered = sections;
+    viewport()->update();
+}
+
+QRect GridHeader::filterButtonRect(const QRect& sectionRect)
+{
+    const int width = std::min(filterButtonWidth, sectionRect.width() / 2);
+    // Kept clear of the resize grip at the section's right edge.
+    return QRect(sectionRect.right() - width - 4, sectionRect.top() + 2, width, sectionRect.height() - 4);
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    painter->save();
+    painter->fillRect(rect, m_background);
+    // A raised edge: lighter top-left, darker bottom-right.
+    painter->setPen(m_background.lighter(135));
+    painter->drawLine(rect.topLeft(), rect.topRight());
+    painter->drawLine(rect.topLeft(), rect.bottomLeft());
+    painter->setPen(m_background.darker(160));
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+
+    const QRect button = filterButtonRect(rect);
+    QRect textRect = rect.adjusted(textPadding, 0, -(button.width() + textPadding), 0);
+    const auto mark = m_sortMarks.constFind(logicalIndex);
+    if (mark != m_sortMarks.constEnd() && textRect.width() > 14) {
+        // Sort mark: a small triangle at the right of the caption.
+        const QRect markRect(textRect.right() - 8, rect.center().y() - 3, 8, 6);
+        textRect.setRight(markRect.left() - 3);
+        QPolygon triangle;
+        if (*mark == Qt::AscendingOrder)
+            triangle << QPoint(markRect.left(), markRect.bottom()) << QPoint(markRect.right(), markRect.bottom())
+                     << QPoint(markRect.center().x(), markRect.top());
+        else
+            triangle << markRect.topLeft() << markRect.topRight()
+                     << QPoint(markRect.center().x(), markRect.bottom());
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(m_text);
+        painter->drawPolygon(triangle);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    painter->setFont(m_font);
+    painter->setPen(m_text);
+    const QString caption = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
+
+    // The filter drop-down button: a small arrow, gold while the column is filtered.
+    const bool filtered = m_filtered.contains(logicalIndex);
+    const QPoint c = button.center();
+    QPolygon arrow;
+    arrow << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1) << QPoint(c.x(), c.y() + 2);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(filtered ? QColor(0xFE, 0xD5, 0x47) : m_text);
+    painter->drawPolygon(arrow);
+    painter->restore();
+}
+
+void GridHeader::mousePressEvent(QMouseEvent* event)
+{
+    m_swallowRelease = false;
+    m_pressedSection = -1;
+    const int logical = logicalIndexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && logical >= 0 && viewport()->cursor().shape() != Qt::SplitHCursor) {
+        const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height());
+        if (filterButtonRect(section).contains(event->position().toPoint())) {
+            m_swallowRelease = true;
+            emit filterButtonClicked(logical, viewport()->mapToGlobal(section.bottomLeft()));
+            return;
+        }
+        m_pressedSection = logical;
+        m_pressPos = event->position().toPoint();
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void GridHeader::mouseMoveEvent(QMouseEvent* event)
+{
+    // Leaving the header upwards (towards the group-by box) turns the press into a drag.
+    if (m_pressedSection >= 0 && (event->buttons() & Qt::LeftButton) && event->position().y() < -4) {
+        startGroupDrag(event);
+        return;
+    }
+    QHeaderView::mouseMoveEvent(event);
+}
+
+void GridHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressedSection = -1;
+    if (m_swallowRelease) {
+        m_swallowRelease = false;
+        return;
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+void GridHeader::startGroupDrag(QMouseEvent* event)
+{
+    const int logical = m_pressedSection;
+    m_pressedSection = -1;
+    // End the header's own press (a possible column move) where it began, so that it neither
+    // moves the column nor counts as a sorting click.
+    m_suppressClick = true;
+    const QPointF at(m_pressPos);
+    QMouseEvent back(QEvent::MouseMove, at, mapToGlobal(at), Qt::NoButton, Qt::LeftButton, event->modifiers());
+    QHeaderView::mouseMoveEvent(&back);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        event->modifiers());
+    QHeaderView::mouseReleaseEvent(&release);
+    m_suppressClick = false;
+
+    emit dragToGroupStarted(logical);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(columnMimeType),
+                  model()->headerData(logical, Qt::Horizontal).toString().toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height());
+    drag->setPixmap(viewport()->grab(section));
+    drag->setHotSpot(m_pressPos - section.topLeft());
+    drag->exec(Qt::MoveAction);
+}
+
+} // namespace grid

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "grid/view/GridStyleSheet.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QSet>
+
+namespace grid {
+
+// The column header. Sections are painted in the sheet's Header style with a sort mark and a
+// filter drop-down button; a bottom margin leaves room for the filter row, whose editors the
+// grid container places over it (they are not children of the header, so that screen readers
+// see them). Dragging a header upwards out of the header starts a drag that the group-by box
+// takes.
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(QWidget* parent = nullptr);
+
+    void setFilterRowHeight(int height);
+    int filterRowHeight() const { return m_filterRowHeight; }
+    // Height of the header sections proper (without the filter row).
+    int sectionHeight() const;
+    void setStyleSheetColours(const GridStyleSheet& sheet);
+    // Sort marks and filtered columns, by logical index.
+    void setSortMarks(const QHash<int, Qt::SortOrder>& marks);
+    void setFilteredSections(const QSet<int>& sections);
+    // The drop-down button's rectangle inside a section's rectangle.
+    static QRect filterButtonRect(const QRect& sectionRect);
+
+    QSize sizeHint() const override;
+
+signals:
+    // A section was clicked for sorting (not a drag, not the drop-down button).
+    void sortClicked(int logicalIndex, Qt::KeyboardModifiers modifiers);
+    void filterButtonClicked(int logicalIndex, const QPoint& globalBottomLeft);
+    void dragToGroupStarted(int logicalIndex);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void updateGeometries() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void startGroupDrag(QMouseEvent* event);
+
+    int m_filterRowHeight = 0;
+    QColor m_background;
+    QColor m_text;
+    QFont m_font;
+    QHash<int, Qt::SortOrder> m_sortMarks;
+    QSet<int> m_filtered;
+    int m_pressedSection = -1;
+    QPoint m_pressPos;
+    bool m_swallowRelease = false;
+    bool m_suppressClick = false;
+};
+
+} // namespace grid

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QToolButton;
+
+namespace grid {
+
+// The navigator's buttons in the order they are shown.
+enum class NavigatorButton {
+    First,
+    PriorPage,
+    Prior,
+    Next,
+    NextPage,
+    Last,
+    Insert,
+    Delete,
+    Edit,
+    Post,
+    Cancel,
+    Refresh,
+    SaveBookmark,
+    GotoBookmark,
+    Filter,
+};
+inline constexpr int navigatorButtonCount = 15;
+
+// The caption of a button, used as its accessible name and tool tip ("Prior Page").
+QString navigatorButtonName(NavigatorButton button);
+
+// The bar below the rows: record-moving buttons, the (disabled) editing buttons of a read-only
+// grid, refresh, bookmarks, the filter builder, and the "N of M" record-position panel.
+class GridNavigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridNavigator(QWidget* parent = nullptr);
+
+    QToolButton* button(NavigatorButton which) const { return m_buttons[std::size_t(which)]; }
+    // focusedRow is 0-based, -1 when no row is focused; enables the moving buttons to match.
+    void setPosition(qsizetype focusedRow, qsizetype rowCount);
+    void setBookmarkSet(bool set);
+    QString infoText() const;
+
+signals:
+    void clicked(grid::NavigatorButton which);
+
+private:
+    void updateEnabled();
+
+    std::array<QToolButton*, navigatorButtonCount> m_buttons{};
+    QLabel* m_info = nullptr;
+    qsizetype m_focusedRow = -1;
+    qsizetype m_rowCount = 0;
+    bool m_bookmarkSet = false;
+};
+
+} // namespace grid

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace grid {
+
+// The elements of a table view that a style sheet colours, one style each.
+enum class GridElement {
+    Background,   // empty area below the last row
+    Content,      // base style of data cells; its font sizes the default column width
+    ContentEven,  // data rows at even display positions (the first row is position 0)
+    ContentOdd,   // data rows at odd display positions
+    FilterBox,    // the filter panel below the rows
+    IncSearch,    // incremental-search highlight
+    Footer,       // the footer with the column summaries
+    Group,        // group rows
+    GroupByBox,   // the box above the headers that takes dragged headers
+    Header,       // column headers
+    Inactive,     // the focused row while the grid lacks the input focus
+    Indicator,    // the indicator column at the left edge of the rows
+    Preview,      // preview lines
+    Selection,    // the focused row while the grid has the input focus
+};
+inline constexpr int gridElementCount = 14;
+
+// One style: each value is optional; an unset value falls back to the grid's own look
+// (the grid's font, the standard colours).
+struct GridStyle {
+    std::optional<QColor> background;
+    std::optional<QColor> textColor;
+    std::optional<QFont> font;
+};
+
+// A style per element, plus the sheet's caption. Plain value type: the grid copies it.
+class GridStyleSheet {
+public:
+    GridStyleSheet() = default;
+    explicit GridStyleSheet(QString caption) : m_caption(std::move(caption)) {}
+
+    const QString& caption() const { return m_caption; }
+    const GridStyle& style(GridElement element) const { return m_styles[index(element)]; }
+    void setStyle(GridElement element, GridStyle style) { m_styles[index(element)] = std::move(style); }
+
+    // The style's value, or the fallback when the style leaves it unset.
+    QColor background(GridElement element, const QColor& fallback) const;
+    QColor textColor(GridElement element, const QColor& fallback) const;
+    QFont font(GridElement element, const QFont& fallback) const;
+
+    // The "DevExpress" sheet shared by the report grids.
+    static GridStyleSheet devExpress();
+
+private:
+    static int index(GridElement element) { return static_cast<int>(element); }
+
+    QString m_caption;
+    std::array<GridStyle, gridElementCount> m_styles;
+};
+
+// A Windows colour value (0x00BBGGRR, as a decimal integer in a form design) as a QColor.
+QColor fromWindowsColor(unsigned value);
+
+} // namespace grid

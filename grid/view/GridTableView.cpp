@@ -1,0 +1,335 @@
+#include "grid/view/GridTableView.h"
+
+#include "grid/view/GridCellDelegate.h"
+#include "grid/view/GridHeader.h"
+#include "grid/view/GridItemModel.h"
+#include "grid/view/IndicatorHeader.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace grid {
+
+namespace {
+constexpr int groupIndent = 16;
+constexpr int groupButtonSize = 9;
+const QColor gridLineColour(0xB8, 0xC8, 0xDC);
+} // namespace
+
+GridTableView::GridTableView(QWidget* parent) : QTableView(parent)
+{
+    m_header = new GridHeader(this);
+    setHorizontalHeader(m_header);
+    m_indicator = new IndicatorHeader(this);
+    setVerticalHeader(m_indicator);
+    m_delegate = new GridCellDelegate(this);
+    setItemDelegate(m_delegate);
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid (Enter moves between cells), so the keyboard reaches every control.
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setAccessibleName(QStringLiteral("Rows"));
+    setStyleSheetColours(GridStyleSheet::devExpress());
+    updateRowHeight();
+}
+
+void GridTableView::updateRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 5);
+}
+
+void GridTableView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateRowHeight();
+}
+
+void GridTableView::setStyleSheetColours(const GridStyleSheet& sheet)
+{
+    m_sheet = sheet;
+    m_delegate->setStyleSheet(sheet);
+    m_header->setStyleSheetColours(sheet);
+    m_indicator->setStyleSheetColours(sheet);
+    QPalette pal = palette();
+    // Below the last row and right of the last column lies the view's background.
+    const QColor background = sheet.background(GridElement::Background, pal.color(QPalette::Base));
+    pal.setColor(QPalette::Base, background);
+    pal.setColor(QPalette::Window, background);
+    // The table draws its grid lines in the palette's Mid colour under the common styles.
+    pal.setColor(QPalette::Mid, gridLineColour);
+    setPalette(pal);
+    viewport()->update();
+}
+
+QString GridTableView::noDataText() const
+{
+    return QStringLiteral("<No data to display>");
+}
+
+bool GridTableView::isGroupRow(int row) const
+{
+    return model() && model()->index(row, 0).data(GridItemModel::IsGroupRowRole).toBool();
+}
+
+int GridTableView::rowsPerPage() const
+{
+    const int height = verticalHeader()->defaultSectionSize();
+    return std::max(1, viewport()->height() / std::max(1, height));
+}
+
+QRect GridTableView::groupButtonRect(int row) const
+{
+    const int level = model()->index(row, 0).data(GridItemModel::GroupLevelRole).toInt();
+    const int top = rowViewportPosition(row);
+    const int x = -horizontalOffset() + level * groupIndent + 4;
+    return QRect(x, top + (rowHeight(row) - groupButtonSize) / 2, groupButtonSize, groupButtonSize);
+}
+
+void GridTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!model())
+        return;
+    QPainter painter(viewport());
+    if (model()->rowCount() == 0) {
+        paintNoData(painter);
+        return;
+    }
+    const int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    for (int row = std::max(first, 0); row <= last; ++row)
+        if (isGroupRow(row))
+            paintGroupRow(painter, row);
+}
+
+void GridTableView::paintNoData(QPainter& painter) const
+{
+    painter.setPen(palette().color(QPalette::Text));
+    const QRect area(0, 8, viewport()->width(), fontMetrics().height() + 8);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, noDataText());
+}
+
+void GridTableView::paintGroupRow(QPainter& painter, int row) const
+{
+    const QModelIndex index = model()->index(row, 0);
+    const bool selected = selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
+    const auto colours = GridCellDelegate::rowColours(m_sheet, index, selected, hasFocus(), palette());
+    const QRect rect(-horizontalOffset(), rowViewportPosition(row), horizontalHeader()->length(), rowHeight(row));
+    painter.save();
+    painter.fillRect(rect.adjusted(0, 0, -1, -1), colours.background);
+    painter.setPen(gridLineColour);
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+
+    // The expand/collapse box with a minus or plus.
+    const QRect box = groupButtonRect(row);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.fillRect(box, Qt::white);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::black);
+    const QPoint c = box.adjusted(0, 0, -1, -1).center();
+    painter.drawLine(c.x() - 2, c.y(), c.x() + 2, c.y());
+    if (!index.data(GridItemModel::GroupExpandedRole).toBool())
+        painter.drawLine(c.x(), c.y() - 2, c.x(), c.y() + 2);
+
+    painter.setPen(colours.text);
+    painter.setFont(font());
+    const QRect textRect(box.right() + 6, rect.top(), rect.right() - box.right() - 8, rect.height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+    if (selected && hasFocus()) {
+        painter.setPen(QPen(colours.text, 1, Qt::DotLine));
+        painter.drawRect(rect.adjusted(1, 1, -2, -2));
+    }
+    painter.restore();
+}
+
+void GridTableView::moveToNextCell()
+{
+    if (!model() || model()->rowCount() == 0)
+        return;
+    QModelIndex current = currentIndex();
+    int row = current.isValid() ? current.row() : 0;
+    int column = current.isValid() ? current.column() + 1 : 0;
+    // Group rows hold a single caption: Enter moves on to the following row.
+    if (column >= model()->columnCount() || isGroupRow(row)) {
+        if (row + 1 >= model()->rowCount())
+            return;
+        ++row;
+        column = 0;
+    }
+    setCurrentIndex(model()->index(row, column));
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
+    }
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        moveToNextCell();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (key == Qt::Key_Up && !(event->modifiers() & ~Qt::KeypadModifier) && (!current.isValid() || current.row() == 0)) {
+        emit leaveUpRequested(current.isValid() ? current.column() : 0);
+        return;
+    }
+    if (current.isValid() && isGroupRow(current.row()) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        const bool expanded = current.data(GridItemModel::GroupExpandedRole).toBool();
+        if ((key == Qt::Key_Plus || key == Qt::Key_Right) && !expanded) {
+            emit groupExpandRequested(current.row(), true);
+            return;
+        }
+        if ((key == Qt::Key_Minus || key == Qt::Key_Left) && expanded) {
+            emit groupExpandRequested(current.row(), false);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridTableView::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos.y());
+    if (event->button() == Qt::LeftButton && row >= 0 && isGroupRow(row) &&
+        groupButtonRect(row).adjusted(-3, -3, 3, 3).contains(pos))
+        emit groupToggleRequested(row);
+}
+
+void GridTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && row >= 0 && isGroupRow(row) &&
+        !groupButtonRect(row).adjusted(-3, -3, 3, 3).contains(event->position().toPoint())) {
+        emit groupToggleRequested(row);
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridTableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    int column = -1;
+    QPoint global = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        column = columnAt(event->pos().x());
+    } else if (currentIndex().isValid()) {
+        column = currentIndex().column();
+        global = viewport()->mapToGlobal(visualRect(currentIndex()).center());
+    }
+    emit columnMenuRequested(column, global);
+}
+
+void GridTableView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update(); // the focused row switches between Selection and Inactive
+}
+
+void GridTableView::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    // One focused row at a time: the selection follows the focus.
+    if (current.isValid() && selectionModel() && !selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_indicator->setFocusedRow(current.isValid() ? current.row() : -1);
+    if (current.row() != previous.row() || current.isValid() != previous.isValid())
+        emit focusedRowChanged(current.isValid() ? current.row() : -1);
+    viewport()->update();
+}
+
+void GridTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    emit geometriesUpdated();
+}
+
+QList<int> GridTableView::selectedRowsInOrder() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows.append(currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QStringList GridTableView::rowTexts(int row) const
+{
+    if (isGroupRow(row))
+        return {model()->index(row, 0).data().toString()};
+    QStringList cells;
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            cells.append(model()->index(row, logical).data().toString());
+    }
+    return cells;
+}
+
+QString GridTableView::selectionAsText() const
+{
+    QStringList lines;
+    for (int row : selectedRowsInOrder()) {
+        QStringList cells = rowTexts(row);
+        // Tabs and line breaks inside a value would shift the pasted cells.
+        for (QString& cell : cells)
+            cell.replace(u'\t', u' ').replace(u'\n', u' ').remove(u'\r');
+        lines.append(cells.join(u'\t'));
+    }
+    return lines.join(u'\n');
+}
+
+QString GridTableView::selectionAsHtml() const
+{
+    QString html = QStringLiteral("<html><body><table>");
+    for (int row : selectedRowsInOrder()) {
+        html += QStringLiteral("<tr>");
+        for (const QString& cell : rowTexts(row))
+            html += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table></body></html>");
+}
+
+void GridTableView::copySelection() const
+{
+    if (!model() || selectedRowsInOrder().isEmpty())
+        return;
+    auto* mime = new QMimeData;
+    mime->setText(selectionAsText());
+    mime->setHtml(selectionAsHtml());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+} // namespace grid

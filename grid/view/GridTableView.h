@@ -1,0 +1,73 @@
+#pragma once
+
+#include "grid/view/GridStyleSheet.h"
+
+#include <QTableView>
+
+namespace grid {
+
+class GridCellDelegate;
+class GridHeader;
+class IndicatorHeader;
+
+// The rows of the grid: a read-only QTableView with the grid's header, the indicator column,
+// painted group rows and the "<No data to display>" text. Keys: Enter moves to the next cell;
+// on a group row +/Right expand and -/Left collapse; Ctrl+C copies the focused row as
+// tab-separated text and as HTML.
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridTableView(QWidget* parent = nullptr);
+
+    GridHeader* gridHeader() const { return m_header; }
+    IndicatorHeader* indicator() const { return m_indicator; }
+    void setStyleSheetColours(const GridStyleSheet& sheet);
+    QString noDataText() const;
+
+    // The cells of the selected row(s) in column order: tab-separated lines, and an HTML table.
+    QString selectionAsText() const;
+    QString selectionAsHtml() const;
+    void copySelection() const;
+
+    // Rows that fit in the viewport (for Prior Page / Next Page).
+    int rowsPerPage() const;
+    // The expand/collapse box of a group row, in viewport coordinates.
+    QRect groupButtonRect(int row) const;
+
+signals:
+    void groupExpandRequested(int row, bool expand);
+    void groupToggleRequested(int row);
+    void geometriesUpdated();
+    void focusedRowChanged(int row);
+    void columnMenuRequested(int column, const QPoint& globalPos);
+    // Up on the first row: the focus goes to the filter row above, at this column.
+    void leaveUpRequested(int column);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool isGroupRow(int row) const;
+    void paintGroupRow(QPainter& painter, int row) const;
+    void paintNoData(QPainter& painter) const;
+    QList<int> selectedRowsInOrder() const;
+    QStringList rowTexts(int row) const;
+    void moveToNextCell();
+    void updateRowHeight();
+
+    GridHeader* m_header = nullptr;
+    IndicatorHeader* m_indicator = nullptr;
+    GridCellDelegate* m_delegate = nullptr;
+    GridStyleSheet m_sheet;
+};
+
+} // namespace grid

@@ -1,0 +1,550 @@
+#include "grid/view/GridView.h"
+
+#include "grid/view/FilterBuilderDialog.h"
+#include "grid/view/FilterPanel.h"
+#include "grid/view/FilterRow.h"
+#include "grid/view/GridFooter.h"
+#include "grid/view/GridHeader.h"
+#include "grid/view/GridItemModel.h"
+#include "grid/view/GridNavigator.h"
+#include "grid/view/GridTableView.h"
+#include "grid/view/GroupByBox.h"
+#include "grid/view/IndicatorHeader.h"
+#include "grid/view/ValueFilterPopup.h"
+
+#include <QApplication>
+#include <stdexcept>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace grid {
+
+GridView::GridView(QWidget* parent) : QWidget(parent), m_sheet(GridStyleSheet::devExpress())
+{
+    setAccessibleName(QStringLiteral("Grid"));
+    buildParts();
+    connectParts();
+    setStyleSheet(m_sheet);
+    applyChange([] {});
+}
+
+GridView::~GridView()
+{
+    // The view must let go of the model before the engine behind it goes.
+    m_view->setModel(nullptr);
+}
+
+void GridView::buildParts()
+{
+    m_model = new GridItemModel(m_engine, this);
+    m_groupBox = new GroupByBox(this);
+    m_view = new GridTableView(this);
+    m_view->setModel(m_model);
+    // The grid's own horizontal scroll bar sits below the footer, so the view's stays hidden
+    // and the two are kept in step.
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_hbar->setAccessibleName(QStringLiteral("Horizontal scroll bar"));
+    m_hbar->hide();
+    m_filterPanel = new FilterPanel(this);
+    m_filterPanel->hide();
+    m_navigator = new GridNavigator(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_groupBox);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+    layout->addWidget(m_hbar);
+    layout->addWidget(m_filterPanel);
+    layout->addWidget(m_navigator);
+
+    // Not in the layout: laid over the header's bottom margin by placeOverlays().
+    m_filterRow = new FilterRow(this);
+    header()->setFilterRowHeight(m_filterRow->preferredHeight());
+    m_filterRow->raise();
+}
+
+GridHeader* GridView::header() const
+{
+    return m_view->gridHeader();
+}
+
+void GridView::connectParts()
+{
+    GridHeader* head = header();
+    connect(m_view, &GridTableView::geometriesUpdated, this, [this] {
+        syncScrollBar();
+        placeOverlays();
+    });
+    connect(head, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_syncing)
+            m_engine.setColumnWidth(m_engine.fieldName(logical), size);
+        placeOverlays();
+    });
+    connect(head, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (m_syncing)
+            return;
+        // The header has moved the section already; the engine owns the order, so the move is
+        // applied there once the header has finished its mouse handling.
+        QMetaObject::invokeMethod(this, [this, from, to] { moveColumn(from, to); }, Qt::QueuedConnection);
+    });
+    connect(head, &GridHeader::sortClicked, this, [this](int logical, Qt::KeyboardModifiers modifiers) {
+        toggleSort(m_engine.fieldName(logical), modifiers & Qt::ShiftModifier);
+    });
+    connect(head, &GridHeader::filterButtonClicked, this, [this](int logical, const QPoint&) {
+        openValueFilter(logical);
+    });
+    head->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(head, &QWidget::customContextMenuRequested, this, [this, head](const QPoint& pos) {
+        showColumnMenu(head->logicalIndexAt(pos), head->viewport()->mapToGlobal(pos));
+    });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        m_hbar->setValue(value);
+        placeOverlays();
+    });
+    connect(m_hbar, &QScrollBar::valueChanged, m_view->horizontalScrollBar(), &QScrollBar::setValue);
+
+    connect(m_view, &GridTableView::focusedRowChanged, this, [this] { updateNavigator(); });
+    connect(m_view, &GridTableView::groupToggleRequested, this,
+            [this](int row) { setGroupExpanded(row, !m_engine.groupRow(row).expanded); });
+    connect(m_view, &GridTableView::groupExpandRequested, this, &GridView::setGroupExpanded);
+    connect(m_view, &GridTableView::columnMenuRequested, this, &GridView::showColumnMenu);
+    connect(m_view, &GridTableView::leaveUpRequested, this, [this](int column) {
+        if (QLineEdit* edit = m_filterRow->editorAt(std::max(column, 0)))
+            edit->setFocus(Qt::OtherFocusReason);
+    });
+
+    connect(m_filterRow, &FilterRow::filterEdited, this, &GridView::setFilterRowText);
+    connect(m_filterRow, &FilterRow::leaveRequested, this, [this] { m_view->setFocus(Qt::OtherFocusReason); });
+    connect(m_groupBox, &GroupByBox::groupDropped, this, &GridView::groupBy);
+    connect(m_groupBox, &GroupByBox::removeRequested, this, [this](int level) {
+        const QStringList fields = m_engine.groupFields();
+        if (level >= 0 && level < fields.size())
+            ungroup(fields[level]);
+    });
+    connect(m_filterPanel, &FilterPanel::clearRequested, this, &GridView::clearFilter);
+    connect(m_filterPanel, &FilterPanel::customizeRequested, this, &GridView::openFilterBuilder);
+    connect(m_navigator, &GridNavigator::clicked, this, &GridView::navigate);
+}
+
+// --- Changes -------------------------------------------------------------------------------
+
+void GridView::applyChange(const std::function<void()>& change)
+{
+    const QModelIndex current = m_view->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const QString field = current.isValid() ? m_engine.fieldName(current.column()) : QString();
+    // The parts follow the engine even when the change refuses with an exception.
+    struct Sync {
+        GridView* grid;
+        int row;
+        QString field;
+        ~Sync() { grid->syncParts(row, field); }
+    } sync{this, row, field};
+    m_model->change(change);
+}
+
+void GridView::syncParts(int row, const QString& field)
+{
+    m_syncing = true;
+    applyColumnWidths();
+    const QStringList fields = visibleFields();
+    m_groupBox->setLevels(m_engine.groupFields());
+    m_filterRow->setFields(fields);
+    QHash<int, Qt::SortOrder> marks;
+    QSet<int> filtered;
+    const QStringList filteredFields = m_engine.filteredFields();
+    QStringList footerTexts;
+    QList<bool> rightAligned;
+    for (int column = 0; column < fields.size(); ++column) {
+        m_filterRow->showText(fields[column], m_engine.filterRowText(fields[column]));
+        if (const auto order = m_engine.sortOrder(fields[column]))
+            marks.insert(column, *order);
+        if (filteredFields.contains(fields[column]))
+            filtered.insert(column);
+        footerTexts.append(m_engine.footerText(column));
+        rightAligned.append(m_engine.isRightAligned(column));
+    }
+    header()->setSortMarks(marks);
+    header()->setFilteredSections(filtered);
+    m_filterPanel->setFilterText(m_engine.filterText());
+    m_filterPanel->setVisible(m_engine.hasFilter());
+    m_footer->setCells(fields, footerTexts, rightAligned);
+    m_footer->setFixedHeight(m_footer->preferredHeight());
+    m_footer->setVisible(m_engine.hasFooter());
+
+    const int rows = m_model->rowCount();
+    if (rows > 0 && !fields.isEmpty()) {
+        const int column = std::max(0, m_engine.columnOf(field));
+        m_view->setCurrentIndex(m_model->index(std::clamp(row, 0, rows - 1), std::min(column, int(fields.size()) - 1)));
+    }
+    m_syncing = false;
+    updateNavigator();
+    updateTabOrder();
+    placeOverlays();
+}
+
+QStringList GridView::visibleFields() const
+{
+    QStringList fields;
+    for (int column = 0; column < m_engine.columnCount(); ++column)
+        fields.append(m_engine.fieldName(column));
+    return fields;
+}
+
+QStringList GridView::filterableFields() const
+{
+    QStringList fields = m_engine.groupFields();
+    fields += visibleFields();
+    return fields;
+}
+
+int GridView::zeroWidth() const
+{
+    return QFontMetrics(m_sheet.font(GridElement::Content, font())).horizontalAdvance(u'0');
+}
+
+void GridView::applyColumnWidths()
+{
+    const int zero = zeroWidth();
+    for (int column = 0; column < m_engine.columnCount(); ++column) {
+        const int width = m_engine.columnWidth(m_engine.fieldName(column));
+        header()->resizeSection(column, width >= 0 ? width : m_engine.defaultColumnWidth(column, zero));
+    }
+}
+
+// --- Public operations ------------------------------------------------------------------------
+
+void GridView::setColumns(const QList<ColumnSpec>& columns)
+{
+    applyChange([&] {
+        QStringList fields;
+        for (const ColumnSpec& spec : columns)
+            fields.append(spec.field);
+        m_engine.setColumns(fields);
+        for (const ColumnSpec& spec : columns)
+            m_engine.setColumnWidth(spec.field, spec.width);
+    });
+}
+
+void GridView::setTable(table::TablePtr table)
+{
+    m_bookmark = -1; // a reload gives the rows new identities
+    m_navigator->setBookmarkSet(false);
+    applyChange([&] { m_engine.setTable(std::move(table)); });
+}
+
+void GridView::clearRows()
+{
+    setTable(nullptr);
+}
+
+void GridView::setFooterSummary(const QString& field, const QString& pattern)
+{
+    applyChange([&] { m_engine.setFooterSummary(field, pattern); });
+}
+
+void GridView::setStyleSheet(const GridStyleSheet& sheet)
+{
+    m_sheet = sheet;
+    m_model->setStyleSheet(sheet);
+    m_view->setStyleSheetColours(sheet);
+    m_groupBox->setStyleSheetColours(sheet);
+    m_filterPanel->setStyleSheetColours(sheet);
+    m_footer->setStyleSheetColours(sheet);
+    header()->setFilterRowHeight(m_filterRow->preferredHeight());
+    m_syncing = true;
+    applyColumnWidths(); // the Content font sizes the default widths
+    m_syncing = false;
+    placeOverlays();
+}
+
+void GridView::exportXlsx(const QString& path) const
+{
+    // TODO(grid-widgets): call the engine's XLSX writer once it is in the tree.
+    (void)path;
+    throw std::runtime_error("XLSX export is not available yet");
+}
+
+void GridView::setFilterRowText(const QString& field, const QString& text)
+{
+    applyChange([&] { m_engine.setFilterRowText(field, text); });
+}
+
+void GridView::setColumnFilter(const QString& field, const ColumnFilter& filter)
+{
+    applyChange([&] { m_engine.setColumnFilter(field, filter); });
+}
+
+void GridView::clearFilter()
+{
+    applyChange([&] { m_engine.clearFilter(); });
+}
+
+void GridView::toggleSort(const QString& field, bool addKey)
+{
+    applyChange([&] { m_engine.toggleSort(field, addKey); });
+}
+
+void GridView::setSortOrder(const QString& field, Qt::SortOrder order)
+{
+    applyChange([&] { m_engine.setSortKeys({SortKey{field, order}}); });
+}
+
+void GridView::clearSort()
+{
+    applyChange([&] { m_engine.clearSort(); });
+}
+
+void GridView::groupBy(const QString& field, int level)
+{
+    applyChange([&] { m_engine.groupBy(field, level); });
+}
+
+void GridView::ungroup(const QString& field)
+{
+    applyChange([&] { m_engine.ungroup(field); });
+}
+
+void GridView::setGroupExpanded(int row, bool expanded)
+{
+    if (row < 0 || row >= m_engine.rowCount() || !m_engine.isGroupRow(row))
+        return;
+    // The group row keeps the focus, whatever it opens or closes beneath it.
+    m_view->setCurrentIndex(m_model->index(row, m_view->currentIndex().isValid() ? m_view->currentIndex().column() : 0));
+    applyChange([&] { m_engine.setExpanded(row, expanded); });
+}
+
+void GridView::expandAll()
+{
+    applyChange([&] { m_engine.expandAll(); });
+}
+
+void GridView::collapseAll()
+{
+    applyChange([&] { m_engine.collapseAll(); });
+}
+
+void GridView::moveColumn(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= m_engine.columnCount() || to >= m_engine.columnCount()) {
+        applyChange([] {}); // puts a header that moved on its own back in the engine's order
+        return;
+    }
+    applyChange([&] { m_engine.moveColumn(from, to); });
+}
+
+int GridView::columnWidth(const QString& field) const
+{
+    const int column = m_engine.columnOf(field);
+    return column < 0 ? -1 : header()->sectionSize(column);
+}
+
+void GridView::setColumnWidth(const QString& field, int pixels)
+{
+    m_engine.setColumnWidth(field, pixels);
+    m_syncing = true;
+    applyColumnWidths();
+    m_syncing = false;
+    placeOverlays();
+}
+
+int GridView::focusedRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void GridView::setFocusedRow(int row)
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0 || m_model->columnCount() == 0)
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    m_view->setCurrentIndex(m_model->index(std::clamp(row, 0, rows - 1), current.isValid() ? current.column() : 0));
+}
+
+void GridView::navigate(NavigatorButton button)
+{
+    const int row = focusedRow();
+    const int page = m_view->rowsPerPage();
+    switch (button) {
+    case NavigatorButton::First: setFocusedRow(0); break;
+    case NavigatorButton::PriorPage: setFocusedRow(row - page); break;
+    case NavigatorButton::Prior: setFocusedRow(row - 1); break;
+    case NavigatorButton::Next: setFocusedRow(row + 1); break;
+    case NavigatorButton::NextPage: setFocusedRow(row + page); break;
+    case NavigatorButton::Last: setFocusedRow(m_model->rowCount() - 1); break;
+    case NavigatorButton::Refresh: emit refreshRequested(); break;
+    case NavigatorButton::SaveBookmark:
+        if (row >= 0 && !m_engine.isGroupRow(row)) {
+            m_bookmark = m_engine.tableRow(row);
+            m_navigator->setBookmarkSet(true);
+        }
+        break;
+    case NavigatorButton::GotoBookmark:
+        for (int display = 0; m_bookmark >= 0 && display < m_engine.rowCount(); ++display) {
+            if (m_engine.tableRow(display) == m_bookmark) {
+                setFocusedRow(display);
+                break;
+            }
+        }
+        break;
+    case NavigatorButton::Filter: openFilterBuilder(); break;
+    default: break; // editing buttons: the grid is read-only
+    }
+}
+
+void GridView::openValueFilter(int column)
+{
+    const QString field = m_engine.fieldName(column);
+    if (field.isEmpty())
+        return;
+    const ColumnFilter current = m_engine.columnFilter(field);
+    const bool pickedList = current.conditions.size() == 1 && current.conditions[0].op == FilterOperator::InList;
+    auto* popup = new ValueFilterPopup(field, m_engine.distinctValues(column),
+                                       pickedList ? current.conditions[0].values : QStringList(), !pickedList, this);
+    connect(popup, &ValueFilterPopup::applied, this, [this, field](const QStringList& values, bool all) {
+        setColumnFilter(field, all ? ColumnFilter() : ColumnFilter::inList(values));
+    });
+    const QRect section(header()->sectionViewportPosition(column), 0, header()->sectionSize(column),
+                        header()->sectionHeight());
+    QPoint at = header()->viewport()->mapToGlobal(section.bottomLeft());
+    if (const QScreen* screen = this->screen())
+        at.setX(std::min(at.x(), screen->availableGeometry().right() - popup->width()));
+    popup->move(at);
+    popup->show();
+}
+
+void GridView::openFilterBuilder()
+{
+    QList<FieldCondition> conditions;
+    for (const QString& field : m_engine.filteredFields())
+        for (const FilterCondition& condition : m_engine.columnFilter(field).conditions)
+            conditions.append({field, condition});
+    FilterBuilderDialog dialog(filterableFields(), conditions, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QHash<QString, ColumnFilter> filters;
+    QStringList order;
+    for (const FieldCondition& item : dialog.conditions()) {
+        if (!filters.contains(item.field))
+            order.append(item.field);
+        filters[item.field].conditions.append(item.condition);
+    }
+    applyChange([&] {
+        for (const QString& field : m_engine.filteredFields())
+            if (!filters.contains(field))
+                m_engine.setColumnFilter(field, {});
+        for (const QString& field : order) {
+            // An unchanged column keeps its filter as it was (and its filter-row text).
+            if (m_engine.columnFilter(field).conditions != filters[field].conditions)
+                m_engine.setColumnFilter(field, filters[field]);
+        }
+    });
+}
+
+void GridView::showColumnMenu(int column, const QPoint& globalPos)
+{
+    const QString field = m_engine.fieldName(column);
+    QMenu menu(this);
+    if (!field.isEmpty()) {
+        menu.addAction(QStringLiteral("Sort Ascending"), this, [this, field] { setSortOrder(field, Qt::AscendingOrder); });
+        menu.addAction(QStringLiteral("Sort Descending"), this, [this, field] { setSortOrder(field, Qt::DescendingOrder); });
+    }
+    menu.addAction(QStringLiteral("Clear Sorting"), this, &GridView::clearSort);
+    menu.addSeparator();
+    if (!field.isEmpty())
+        menu.addAction(QStringLiteral("Group By This Column"), this, [this, field] { groupBy(field); });
+    for (const QString& grouped : m_engine.groupFields())
+        menu.addAction(QStringLiteral("Ungroup ") + grouped, this, [this, grouped] { ungroup(grouped); });
+    if (!m_engine.groupFields().isEmpty()) {
+        menu.addAction(QStringLiteral("Expand All"), this, &GridView::expandAll);
+        menu.addAction(QStringLiteral("Collapse All"), this, &GridView::collapseAll);
+    }
+    menu.addSeparator();
+    if (!field.isEmpty())
+        menu.addAction(QStringLiteral("Filter Values..."), this, [this, column] { openValueFilter(column); });
+    menu.addAction(QStringLiteral("Filter Builder..."), this, &GridView::openFilterBuilder);
+    if (m_engine.hasFilter())
+        menu.addAction(QStringLiteral("Clear Filter"), this, &GridView::clearFilter);
+    menu.exec(globalPos);
+}
+
+// --- Geometry ---------------------------------------------------------------------------------
+
+void GridView::placeOverlays()
+{
+    GridHeader* head = header();
+    QWidget* headViewport = head->viewport();
+    const QPoint origin = headViewport->mapTo(this, QPoint(0, head->sectionHeight()));
+    m_filterRow->setGeometry(origin.x(), origin.y(), headViewport->width(), head->filterRowHeight());
+    m_filterRow->placeEditors(head);
+    m_filterRow->raise();
+    if (m_footer->isVisible()) {
+        const int left = headViewport->mapTo(this, QPoint(0, 0)).x();
+        m_footer->placeCells(head, left - m_footer->x(), headViewport->width());
+    }
+}
+
+void GridView::syncScrollBar()
+{
+    const QScrollBar* inner = m_view->horizontalScrollBar();
+    m_hbar->setRange(inner->minimum(), inner->maximum());
+    m_hbar->setPageStep(inner->pageStep());
+    m_hbar->setSingleStep(inner->singleStep());
+    m_hbar->setValue(inner->value());
+    m_hbar->setVisible(inner->maximum() > inner->minimum());
+}
+
+void GridView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void GridView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        header()->setFilterRowHeight(m_filterRow->preferredHeight());
+        m_syncing = true;
+        applyColumnWidths();
+        m_syncing = false;
+        placeOverlays();
+    }
+}
+
+void GridView::updateNavigator()
+{
+    m_navigator->setPosition(focusedRow(), m_model->rowCount());
+}
+
+void GridView::updateTabOrder()
+{
+    // Left to right, top to bottom: group levels, filter editors, rows, footer, filter panel,
+    // navigator.
+    QList<QWidget*> chain;
+    for (QToolButton* chip : m_groupBox->findChildren<QToolButton*>())
+        chain.append(chip);
+    for (const QString& field : m_filterRow->fields())
+        chain.append(m_filterRow->editor(field));
+    chain.append(m_view);
+    chain.append(m_filterPanel->clearButton());
+    chain.append(m_filterPanel->customizeButton());
+    for (int i = 0; i < navigatorButtonCount; ++i)
+        chain.append(m_navigator->button(NavigatorButton(i)));
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+} // namespace grid

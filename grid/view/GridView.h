@@ -1,0 +1,132 @@
+#pragma once
+
+#include "grid/engine/Filter.h"
+#include "grid/engine/GridEngine.h"
+#include "grid/view/GridStyleSheet.h"
+#include "table/Table.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QScrollBar;
+
+namespace grid {
+
+class FilterPanel;
+class FilterRow;
+class GridFooter;
+class GridHeader;
+class GridItemModel;
+class GridNavigator;
+class GridTableView;
+class GroupByBox;
+enum class NavigatorButton;
+
+// A column of the grid: the field it shows and its width in pixels (-1: the default width,
+// from the field's type and the Content style's "0").
+struct ColumnSpec {
+    QString field;
+    int width = -1;
+};
+
+// The data grid: group-by box, header with its filter row, rows with the indicator column,
+// optional footer, filter panel and navigator bar, all children of this container so that
+// screen readers reach each of them. It shows a fully fetched table through a GridEngine;
+// filtering, sorting and grouping only choose which loaded rows show and in which order.
+class GridView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    // --- Used by the windows that hold a grid ---
+    void setColumns(const QList<ColumnSpec>& columns);
+    // Loads or reloads the rows; filter, sorting, grouping, column order and widths stay.
+    void setTable(table::TablePtr table);
+    // No rows (a closed query); headers, filter row and state stay.
+    void clearRows();
+    // Turns the footer on with a sum of the field shown with a pattern such as "#,##0".
+    void setFooterSummary(const QString& field, const QString& pattern);
+    void setStyleSheet(const GridStyleSheet& sheet);
+    const GridStyleSheet& gridStyleSheet() const { return m_sheet; }
+    const GridEngine& engine() const { return m_engine; }
+    // Writes the rows as shown (filter, sorting, groups) to an XLSX workbook at path.
+    void exportXlsx(const QString& path) const;
+
+    // --- What the user does with mouse or keyboard, also callable ---
+    void setFilterRowText(const QString& field, const QString& text);
+    void setColumnFilter(const QString& field, const ColumnFilter& filter);
+    void clearFilter();
+    void toggleSort(const QString& field, bool addKey = false);
+    void setSortOrder(const QString& field, Qt::SortOrder order);
+    void clearSort();
+    void groupBy(const QString& field, int level = -1);
+    void ungroup(const QString& field);
+    void setGroupExpanded(int row, bool expanded);
+    void expandAll();
+    void collapseAll();
+    void moveColumn(int from, int to);
+    // Current width of a visible field's column in pixels (-1 if not shown).
+    int columnWidth(const QString& field) const;
+    void setColumnWidth(const QString& field, int pixels);
+    int focusedRow() const;
+    void setFocusedRow(int row);
+    void openFilterBuilder();
+    void openValueFilter(int column);
+    void navigate(NavigatorButton button);
+
+    // --- Parts, for tests and for windows that place focus ---
+    GridTableView* tableView() const { return m_view; }
+    GridHeader* header() const;
+    FilterRow* filterRow() const { return m_filterRow; }
+    GroupByBox* groupByBox() const { return m_groupBox; }
+    FilterPanel* filterPanel() const { return m_filterPanel; }
+    GridFooter* footer() const { return m_footer; }
+    GridNavigator* navigator() const { return m_navigator; }
+    GridItemModel* model() const { return m_model; }
+    QScrollBar* horizontalScrollBar() const { return m_hbar; }
+
+signals:
+    // The navigator's Refresh: the owner re-runs its query and calls setTable().
+    void refreshRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildParts();
+    void connectParts();
+    // Runs an engine change inside a model reset, then brings every part up to date. The
+    // focused row keeps its display position (clamped) and its column by field.
+    void applyChange(const std::function<void()>& change);
+    void syncParts(int row, const QString& field);
+    void applyColumnWidths();
+    int zeroWidth() const;
+    void placeOverlays();
+    void syncScrollBar();
+    void updateNavigator();
+    void updateTabOrder();
+    void showColumnMenu(int column, const QPoint& globalPos);
+    QStringList visibleFields() const;
+    QStringList filterableFields() const;
+
+    GridEngine m_engine;
+    GridStyleSheet m_sheet;
+    GridItemModel* m_model = nullptr;
+    GroupByBox* m_groupBox = nullptr;
+    GridTableView* m_view = nullptr;
+    FilterRow* m_filterRow = nullptr;
+    GridFooter* m_footer = nullptr;
+    QScrollBar* m_hbar = nullptr;
+    FilterPanel* m_filterPanel = nullptr;
+    GridNavigator* m_navigator = nullptr;
+    bool m_syncing = false;
+    int m_bookmark = -1; // table row
+};
+
+} // namespace grid

@@ -1,0 +1,139 @@
+#include "grid/view/ValueFilterPopup.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace grid {
+
+CheckListModel::CheckListModel(QStringList values, const QStringList& checked, bool allChecked, QObject* parent)
+    : QAbstractListModel(parent), m_values(std::move(values)), m_checked(std::size_t(m_values.size()), 0)
+{
+    const QSet<QString> picked(checked.begin(), checked.end());
+    for (qsizetype i = 0; i < m_values.size(); ++i) {
+        m_checked[std::size_t(i)] = allChecked || picked.contains(m_values[i]);
+        m_checkedCount += m_checked[std::size_t(i)];
+    }
+}
+
+int CheckListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_values.size()) + 1;
+}
+
+Qt::CheckState CheckListModel::selectAllState() const
+{
+    if (m_checkedCount == 0)
+        return Qt::Unchecked;
+    return m_checkedCount == m_values.size() ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+QVariant CheckListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row();
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        if (row == 0)
+            return QStringLiteral("(Select All)");
+        const QString& value = m_values[row - 1];
+        return value.isEmpty() ? blankCaption() : value;
+    }
+    if (role == Qt::CheckStateRole)
+        return row == 0 ? selectAllState() : (m_checked[std::size_t(row - 1)] ? Qt::Checked : Qt::Unchecked);
+    return {};
+}
+
+bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole)
+        return false;
+    const bool check = Qt::CheckState(value.toInt()) != Qt::Unchecked;
+    if (index.row() == 0) {
+        std::fill(m_checked.begin(), m_checked.end(), char(check));
+        m_checkedCount = check ? m_values.size() : 0;
+        emit dataChanged(this->index(0), this->index(rowCount() - 1), {Qt::CheckStateRole});
+        return true;
+    }
+    char& flag = m_checked[std::size_t(index.row() - 1)];
+    if (bool(flag) != check) {
+        flag = check;
+        m_checkedCount += check ? 1 : -1;
+    }
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit dataChanged(this->index(0), this->index(0), {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+}
+
+QStringList CheckListModel::checkedValues() const
+{
+    QStringList values;
+    for (qsizetype i = 0; i < m_values.size(); ++i)
+        if (m_checked[std::size_t(i)])
+            values.append(m_values[i]);
+    return values;
+}
+
+bool CheckListModel::allChecked() const
+{
+    return m_checkedCount == m_values.size();
+}
+
+ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& values, const QStringList& checked,
+                                   bool allChecked, QWidget* parent)
+    : QFrame(parent, Qt::Popup)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    setAccessibleName(field + QStringLiteral(" values"));
+    m_model = new CheckListModel(values, checked, allChecked, this);
+    m_list = new QListView(this);
+    m_list->setModel(m_model);
+    m_list->setUniformItemSizes(true); // keeps long value lists cheap
+    m_list->setAccessibleName(field + QStringLiteral(" values"));
+    m_list->setCurrentIndex(m_model->index(0));
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        emit applied(m_model->checkedValues(), m_model->allChecked());
+        close();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    resize(220, 260);
+    m_list->setFocus();
+}
+
+} // namespace grid
+
+namespace grid {
+
+void ValueFilterPopup::keyPressEvent(QKeyEvent* event)
+{
+    // Enter confirms the picked values, as a dialog's default button would.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_ok->click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+} // namespace grid

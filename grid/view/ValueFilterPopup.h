@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QFrame>
+#include <QStringList>
+
+#include <vector>
+
+class QListView;
+class QPushButton;
+
+namespace grid {
+
+// A check list of a column's values with "(Select All)" on top. Stores one flag per value,
+// so a column with many distinct values costs no widget per value.
+class CheckListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    CheckListModel(QStringList values, const QStringList& checked, bool allChecked, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    QStringList checkedValues() const;
+    bool allChecked() const;
+    // How a blank ("" = null or empty text) is listed.
+    static QString blankCaption() { return QStringLiteral("(Blanks)"); }
+
+private:
+    Qt::CheckState selectAllState() const;
+
+    QStringList m_values;
+    std::vector<char> m_checked;
+    qsizetype m_checkedCount = 0;
+};
+
+// The header's filter drop-down: pick the values a column may show. OK applies, Escape or
+// Cancel closes without change.
+class ValueFilterPopup : public QFrame {
+    Q_OBJECT
+public:
+    // checked: the values picked now; allChecked when the column has no value filter.
+    ValueFilterPopup(const QString& field, const QStringList& values, const QStringList& checked, bool allChecked,
+                     QWidget* parent = nullptr);
+
+    CheckListModel* checkList() const { return m_model; }
+    QPushButton* okButton() const { return m_ok; }
+
+signals:
+    // all = every value picked (the column's filter goes away).
+    void applied(const QStringList& values, bool all);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CheckListModel* m_model = nullptr;
+    QListView* m_list = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+} // namespace grid
