@@ -11,11 +11,14 @@ Column::Column(std::string name, ValueKind kind, int maxLength)
 {
 }
 
-void Column::reserve(std::size_t rows)
+void Column::reserve(std::size_t rows, std::size_t textBytes)
 {
     m_nulls.reserve((rows + 63) / 64);
     switch (storage()) {
-    case Storage::Text: m_ends.reserve(rows); break;
+    case Storage::Text:
+        m_ends.reserve(rows);
+        m_bytes.reserve(textBytes);
+        break;
     case Storage::Number: m_numbers.reserve(rows); break;
     case Storage::Date: m_days.reserve(rows); break;
     case Storage::DateTime: m_msecs.reserve(rows); break;
@@ -69,10 +72,14 @@ void Column::appendDateTime(std::int64_t msecs)
     markNull(false);
 }
 
-std::string_view Column::text(std::size_t row) const
+void Column::shrinkToFit()
 {
-    const std::uint32_t begin = row == 0 ? 0 : m_ends[row - 1];
-    return std::string_view(m_bytes.data() + begin, m_ends[row] - begin);
+    m_nulls.shrink_to_fit();
+    m_bytes.shrink_to_fit();
+    m_ends.shrink_to_fit();
+    m_numbers.shrink_to_fit();
+    m_days.shrink_to_fit();
+    m_msecs.shrink_to_fit();
 }
 
 QString Column::textValue(std::size_t row) const

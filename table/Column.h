@@ -31,7 +31,12 @@ public:
     int maxLength() const { return m_maxLength; }
     std::size_t size() const { return m_size; }
 
-    void reserve(std::size_t rows);
+    // Reserves room for rows (and, for text columns, for textBytes bytes of UTF-8) so that a
+    // fetch of known size does not reallocate.
+    void reserve(std::size_t rows, std::size_t textBytes = 0);
+    // Gives back the slack left by growth once every row is in (growth leaves up to half of a
+    // buffer unused, which would count against the memory of a loaded grid).
+    void shrinkToFit();
     void appendNull();
     void appendText(std::string_view utf8);
     void appendNumber(double value);
@@ -39,7 +44,20 @@ public:
     void appendDateTime(std::int64_t msecsSinceEpoch);
 
     bool isNull(std::size_t row) const { return (m_nulls[row >> 6] >> (row & 63)) & 1u; }
-    std::string_view text(std::size_t row) const;
+    std::string_view text(std::size_t row) const
+    {
+        const std::uint32_t begin = row == 0 ? 0 : m_ends[row - 1];
+        return std::string_view(m_bytes.data() + begin, m_ends[row] - begin);
+    }
+    // Raw text storage for scans over a whole column: all values back to back, and the end
+    // offset of each value (value i spans [ends[i-1], ends[i]), with ends[-1] taken as 0).
+    std::string_view textBytes() const { return m_bytes; }
+    const std::vector<std::uint32_t>& textEnds() const { return m_ends; }
+    // Raw number and date storage (a null's slot holds NaN or 0: check isNull()).
+    const std::vector<double>& numbers() const { return m_numbers; }
+    const std::vector<std::int32_t>& julianDays() const { return m_days; }
+    const std::vector<std::int64_t>& msecs() const { return m_msecs; }
+    const std::vector<std::uint64_t>& nullBits() const { return m_nulls; }
     double number(std::size_t row) const { return m_numbers[row]; }
     std::int32_t julianDay(std::size_t row) const { return m_days[row]; }
     std::int64_t msecsSinceEpoch(std::size_t row) const { return m_msecs[row]; }

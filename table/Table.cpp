@@ -20,4 +20,10 @@ std::size_t Table::memoryBytes() const
     return total;
 }
 
+void Table::shrinkToFit()
+{
+    for (Column& c : m_columns)
+        c.shrinkToFit();
+}
+
 } // namespace table

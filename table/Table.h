@@ -24,6 +24,8 @@ public:
     int indexOf(std::string_view name) const;
     void addColumn(Column column) { m_columns.push_back(std::move(column)); }
     std::size_t memoryBytes() const;
+    // Gives back every column's growth slack; call once the fetch is complete.
+    void shrinkToFit();
 
 private:
     std::vector<Column> m_columns;

@@ -1,114 +1,890 @@
-// Placeholder implementation: shows the table's rows in load order, without filter, sorting or
-// grouping. Replaced by the real engine.
 #include "grid/engine/GridEngine.h"
+
+#include "grid/engine/CellFormat.h"
+#include "grid/engine/ColumnData.h"
+#include "grid/engine/FilterScan.h"
+#include "grid/engine/RadixSort.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <bit>
 
 namespace grid {
 
-struct GridEngine::State {
-    QStringList fields;
+namespace {
+
+struct FieldInfo {
+    table::ValueKind kind = table::ValueKind::LongText;
+    int maxLength = 0;
 };
 
-GridEngine::GridEngine() : m_state(std::make_unique<State>()), m_locale(QLocale::system()) {}
+// A group in the display: rows [begin, end) of the filtered rows, its subgroups following it
+// (preorder) up to subtreeEnd.
+struct Group {
+    int level = 0;
+    int parent = -1;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    std::uint32_t subtreeEnd = 0;
+};
+
+} // namespace
+
+struct GridEngine::State {
+    CellFormat format;
+
+    // Columns: every field in its place (grouped ones keep theirs while hidden).
+    QStringList order;
+    bool explicitColumns = false;
+    QHash<QString, int> widths;
+    QHash<QString, FieldInfo> fieldInfo;
+    QStringList visible;
+    std::vector<int> visibleTableIndex;
+
+    // Per table column: what filtering and sorting need.
+    QHash<QString, int> tableIndex;
+    std::vector<std::unique_ptr<ColumnData>> data;
+
+    // Filter: one filter and one row mask per field.
+    QStringList filterOrder;
+    QHash<QString, ColumnFilter> filters;
+    QHash<QString, RowBits> masks;
+
+    // Grouping.
+    QStringList groups;
+    QHash<QString, Qt::SortOrder> groupOrders;
+    bool expandedByDefault = false;
+    QSet<QString> toggledGroups;  // paths whose state differs from the default
+
+    // Results.
+    std::vector<std::uint32_t> sorted;  // every row in sort order; empty = load order
+    std::vector<std::uint32_t> rows;    // filtered rows in display order
+    std::vector<Group> groupList;       // preorder
+    std::vector<std::int32_t> display;  // when grouped: >= 0 table row, < 0 group -(g + 1)
+
+    QHash<QString, QString> footerPatterns;
+    QHash<QString, std::optional<double>> footerSums;
+
+    const ColumnData* dataOf(const QString& field) const
+    {
+        const auto it = tableIndex.constFind(field);
+        return it == tableIndex.cend() ? nullptr : data[static_cast<std::size_t>(*it)].get();
+    }
+};
+
+GridEngine::GridEngine() : m_state(std::make_unique<State>()), m_locale(QLocale::system())
+{
+    m_state->format = CellFormat(m_locale);
+}
+
 GridEngine::~GridEngine() = default;
 
-void GridEngine::setColumns(const QStringList& fields) { m_state->fields = fields; }
+// --- Pipeline ---------------------------------------------------------------------------------
+// Each state change reruns the stages from the first one it affects: masks -> sort -> rows ->
+// groups -> display list -> footer sums.
+
+namespace {
+
+std::size_t rowsOf(const table::TablePtr& table)
+{
+    return table ? table->rowCount() : 0;
+}
+
+} // namespace
+
+void GridEngine::rebuildVisible()
+{
+    State& s = *m_state;
+    s.visible.clear();
+    s.visibleTableIndex.clear();
+    for (const QString& field : s.order) {
+        if (s.groups.contains(field))
+            continue;
+        s.visible.append(field);
+        s.visibleTableIndex.push_back(s.tableIndex.value(field, -1));
+    }
+}
+
+void GridEngine::rebuildMask(const QString& field)
+{
+    State& s = *m_state;
+    const ColumnFilter filter = s.filters.value(field);
+    if (filter.isEmpty() || !m_table) {
+        s.masks.remove(field);
+        return;
+    }
+    const ColumnData* data = s.dataOf(field);
+    s.masks.insert(field, data ? scanColumnFilter(filter, *data, s.format)
+                               : scanMissingColumn(filter, m_table->rowCount()));
+}
+
+void GridEngine::resort()
+{
+    State& s = *m_state;
+    s.sorted.clear();
+    const std::size_t rows = rowsOf(m_table);
+    // Group levels first, then the sort keys; applied least significant first, each pass stable.
+    QList<SortKey> keys;
+    for (const QString& field : s.groups)
+        keys.append({field, s.groupOrders.value(field, Qt::AscendingOrder)});
+    for (const SortKey& key : m_sortKeys)
+        if (!s.groups.contains(key.field))
+            keys.append(key);
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [&](const SortKey& k) { return !s.dataOf(k.field); }),
+               keys.end());
+    if (keys.isEmpty() || rows == 0)
+        return;
+    s.sorted.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i)
+        s.sorted[i] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> narrow;
+    std::vector<std::uint64_t> wide;
+    for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
+        const ColumnData& data = *s.dataOf(key->field);
+        const bool descending = key->order == Qt::DescendingOrder;
+        if (data.hasWideKeys()) {
+            data.fillKeys(s.sorted, descending, m_locale, wide);
+            radixSortByKey(s.sorted, wide);
+        } else {
+            data.fillKeys(s.sorted, descending, m_locale, narrow);
+            radixSortByKey(s.sorted, narrow);
+        }
+    }
+}
+
+void GridEngine::refilter()
+{
+    State& s = *m_state;
+    const std::size_t rows = rowsOf(m_table);
+    s.rows.clear();
+    if (s.masks.isEmpty()) {
+        if (!s.sorted.empty()) {
+            s.rows = s.sorted;
+        } else {
+            s.rows.resize(rows);
+            for (std::size_t i = 0; i < rows; ++i)
+                s.rows[i] = static_cast<std::uint32_t>(i);
+        }
+        return;
+    }
+    RowBits keep = allRows(rows);
+    for (const RowBits& mask : std::as_const(s.masks))
+        andInto(keep, mask);
+    std::size_t count = 0;
+    for (std::uint64_t w : keep)
+        count += static_cast<std::size_t>(std::popcount(w));
+    s.rows.reserve(count);
+    if (s.sorted.empty()) {
+        for (std::size_t w = 0; w < keep.size(); ++w)
+            for (std::uint64_t bits = keep[w]; bits != 0; bits &= bits - 1)
+                s.rows.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    } else {
+        for (std::uint32_t row : s.sorted)
+            if ((keep[row >> 6] >> (row & 63)) & 1u)
+                s.rows.push_back(row);
+    }
+}
+
+void GridEngine::regroup()
+{
+    State& s = *m_state;
+    s.groupList.clear();
+    if (s.groups.isEmpty() || !m_table)
+        return;
+    std::vector<const ColumnData*> levels;
+    for (const QString& field : s.groups)
+        levels.push_back(s.dataOf(field));
+    // Splits [begin, end) into runs of equal keys at a level, then each run at the next level.
+    auto split = [&](auto& self, int level, int parent, std::uint32_t begin, std::uint32_t end) -> void {
+        const ColumnData* data = levels[static_cast<std::size_t>(level)];
+        std::uint32_t runBegin = begin;
+        while (runBegin < end) {
+            std::uint32_t runEnd = runBegin + 1;
+            if (data) {
+                const std::uint64_t key = data->key(s.rows[runBegin], m_locale);
+                while (runEnd < end && data->key(s.rows[runEnd], m_locale) == key)
+                    ++runEnd;
+            } else {
+                runEnd = end;  // a missing column is all nulls: one group
+            }
+            const int index = static_cast<int>(s.groupList.size());
+            s.groupList.push_back({level, parent, runBegin, runEnd, 0});
+            if (level + 1 < static_cast<int>(levels.size()))
+                self(self, level + 1, index, runBegin, runEnd);
+            s.groupList[static_cast<std::size_t>(index)].subtreeEnd = static_cast<std::uint32_t>(s.groupList.size());
+            runBegin = runEnd;
+        }
+    };
+    split(split, 0, -1, 0, static_cast<std::uint32_t>(s.rows.size()));
+}
+
+QString GridEngine::groupPath(int group) const
+{
+    const State& s = *m_state;
+    QString path;
+    for (int g = group; g >= 0; g = s.groupList[static_cast<std::size_t>(g)].parent)
+        path.prepend(groupValueText(g) + QChar(0x1f));
+    return path;
+}
+
+QString GridEngine::groupValueText(int group) const
+{
+    const State& s = *m_state;
+    const Group& g = s.groupList[static_cast<std::size_t>(group)];
+    const ColumnData* data = s.dataOf(s.groups.value(g.level));
+    return data ? s.format.text(data->column(), s.rows[g.begin]) : QString();
+}
+
+bool GridEngine::groupExpanded(int group) const
+{
+    const State& s = *m_state;
+    if (s.toggledGroups.isEmpty())
+        return s.expandedByDefault;
+    return s.expandedByDefault != s.toggledGroups.contains(groupPath(group));
+}
+
+std::vector<std::int32_t> GridEngine::walkGroups(bool allExpanded) const
+{
+    const State& s = *m_state;
+    std::vector<std::int32_t> out;
+    const int leafLevel = static_cast<int>(s.groups.size()) - 1;
+    std::size_t g = 0;
+    while (g < s.groupList.size()) {
+        const Group& group = s.groupList[g];
+        out.push_back(-static_cast<std::int32_t>(g) - 1);
+        if (!allExpanded && !groupExpanded(static_cast<int>(g))) {
+            g = group.subtreeEnd;
+            continue;
+        }
+        if (group.level == leafLevel)
+            for (std::uint32_t i = group.begin; i < group.end; ++i)
+                out.push_back(static_cast<std::int32_t>(s.rows[i]));
+        ++g;
+    }
+    return out;
+}
+
+void GridEngine::rebuildDisplay()
+{
+    State& s = *m_state;
+    s.display.clear();
+    if (!s.groups.isEmpty())
+        s.display = walkGroups(false);
+}
+
+void GridEngine::recomputeFooter()
+{
+    State& s = *m_state;
+    s.footerSums.clear();
+    for (auto it = s.footerPatterns.cbegin(); it != s.footerPatterns.cend(); ++it) {
+        const ColumnData* data = s.dataOf(it.key());
+        if (!data || data->column().storage() != table::Storage::Number) {
+            s.footerSums.insert(it.key(), std::nullopt);
+            continue;
+        }
+        const table::Column& column = data->column();
+        const std::vector<double>& numbers = column.numbers();
+        // Kahan summation: money columns over a million rows should add up to the cent.
+        double sum = 0;
+        double carry = 0;
+        std::size_t counted = 0;
+        for (std::uint32_t row : s.rows) {
+            if (column.isNull(row))
+                continue;
+            const double y = numbers[row] - carry;
+            const double t = sum + y;
+            carry = (t - sum) - y;
+            sum = t;
+            ++counted;
+        }
+        s.footerSums.insert(it.key(), counted ? std::optional<double>(sum) : std::nullopt);
+    }
+}
+
+void GridEngine::update(Stage from)
+{
+    switch (from) {
+    case Stage::Masks:
+        for (const QString& field : m_state->filterOrder)
+            rebuildMask(field);
+        [[fallthrough]];
+    case Stage::Sort: resort(); [[fallthrough]];
+    case Stage::Rows: refilter(); [[fallthrough]];
+    case Stage::Groups: regroup(); [[fallthrough]];
+    case Stage::Display:
+        rebuildDisplay();
+        if (from != Stage::Display)
+            recomputeFooter();
+    }
+}
+
+// --- Data and columns -------------------------------------------------------------------------
+
+void GridEngine::setColumns(const QStringList& fields)
+{
+    State& s = *m_state;
+    s.order.clear();
+    for (const QString& field : fields)
+        if (!s.order.contains(field))
+            s.order.append(field);
+    s.explicitColumns = true;
+    rebuildVisible();
+}
+
 void GridEngine::setTable(table::TablePtr table)
 {
+    State& s = *m_state;
+    // Drop everything derived from the old rows before they may go away.
+    s.data.clear();
+    s.tableIndex.clear();
+    s.masks.clear();
     m_table = std::move(table);
-    if (m_state->fields.isEmpty() && m_table)
-        for (const auto& c : m_table->columns())
-            m_state->fields.append(c.qName());
+    if (m_table) {
+        QStringList tableFields;
+        for (std::size_t i = 0; i < m_table->columnCount(); ++i) {
+            const table::Column& column = m_table->column(i);
+            const QString field = column.qName();
+            tableFields.append(field);
+            s.tableIndex.insert(field, static_cast<int>(i));
+            s.fieldInfo.insert(field, {column.kind(), column.maxLength()});
+            s.data.push_back(std::make_unique<ColumnData>(column));
+        }
+        if (!s.explicitColumns) {
+            // Shown fields follow the table; known ones keep the user's order.
+            s.order.erase(std::remove_if(s.order.begin(), s.order.end(),
+                                         [&](const QString& f) { return !tableFields.contains(f); }),
+                          s.order.end());
+            for (const QString& field : tableFields)
+                if (!s.order.contains(field))
+                    s.order.append(field);
+        }
+    }
+    rebuildVisible();
+    update(Stage::Masks);
 }
-void GridEngine::setLocale(const QLocale& locale) { m_locale = locale; }
-int GridEngine::columnCount() const { return static_cast<int>(m_state->fields.size()); }
-QString GridEngine::fieldName(int column) const { return m_state->fields.value(column); }
-int GridEngine::columnOf(const QString& field) const { return static_cast<int>(m_state->fields.indexOf(field)); }
+
+void GridEngine::setLocale(const QLocale& locale)
+{
+    m_locale = locale;
+    m_state->format = CellFormat(locale);
+    for (auto& data : m_state->data)
+        data->resetLocaleCaches();
+    update(Stage::Masks);
+}
+
+int GridEngine::columnCount() const
+{
+    return static_cast<int>(m_state->visible.size());
+}
+
+QString GridEngine::fieldName(int column) const
+{
+    return m_state->visible.value(column);
+}
+
+int GridEngine::columnOf(const QString& field) const
+{
+    return static_cast<int>(m_state->visible.indexOf(field));
+}
+
 const table::Column* GridEngine::tableColumn(int column) const
 {
-    if (!m_table)
+    if (!m_table || column < 0 || column >= columnCount())
         return nullptr;
-    const int i = m_table->indexOf(fieldName(column).toStdString());
-    return i < 0 ? nullptr : &m_table->column(static_cast<std::size_t>(i));
+    const int index = m_state->visibleTableIndex[static_cast<std::size_t>(column)];
+    return index < 0 ? nullptr : &m_table->column(static_cast<std::size_t>(index));
 }
+
 table::ValueKind GridEngine::columnKind(int column) const
 {
-    const auto* c = tableColumn(column);
-    return c ? c->kind() : table::ValueKind::LongText;
+    return m_state->fieldInfo.value(fieldName(column)).kind;
 }
+
 int GridEngine::columnMaxLength(int column) const
 {
-    const auto* c = tableColumn(column);
-    return c ? c->maxLength() : 0;
+    return m_state->fieldInfo.value(fieldName(column)).maxLength;
 }
+
 bool GridEngine::isRightAligned(int column) const
 {
-    return table::storageOf(columnKind(column)) == table::Storage::Number;
+    const table::ValueKind kind = columnKind(column);
+    return kind == table::ValueKind::Integer || kind == table::ValueKind::Float;
 }
-void GridEngine::moveColumn(int from, int to) { m_state->fields.move(from, to); }
-void GridEngine::setColumnWidth(const QString&, int) {}
-int GridEngine::columnWidth(const QString&) const { return -1; }
+
+void GridEngine::moveColumn(int from, int to)
+{
+    State& s = *m_state;
+    if (from < 0 || to < 0 || from >= columnCount() || to >= columnCount() || from == to)
+        return;
+    QStringList moved = s.visible;
+    moved.move(from, to);
+    // Visible fields take the slots visible fields had; grouped fields keep theirs.
+    qsizetype next = 0;
+    for (QString& field : s.order)
+        if (!s.groups.contains(field))
+            field = moved[next++];
+    rebuildVisible();
+}
+
+void GridEngine::setColumnWidth(const QString& field, int pixels)
+{
+    if (pixels < 0)
+        m_state->widths.remove(field);
+    else
+        m_state->widths.insert(field, pixels);
+}
+
+int GridEngine::columnWidth(const QString& field) const
+{
+    return m_state->widths.value(field, -1);
+}
+
 int GridEngine::defaultColumnWidth(int column, int zeroWidth) const
 {
     return defaultColumnWidth(columnKind(column), columnMaxLength(column), zeroWidth);
 }
+
 int GridEngine::defaultColumnWidth(table::ValueKind kind, int maxLength, int zeroWidth)
 {
     const int chars = kind == table::ValueKind::Text && maxLength > 0 ? maxLength : 10;
     return std::max(20, chars * zeroWidth + 4);
 }
-int GridEngine::rowCount() const { return loadedRowCount(); }
-int GridEngine::loadedRowCount() const { return m_table ? static_cast<int>(m_table->rowCount()) : 0; }
-int GridEngine::filteredRowCount() const { return loadedRowCount(); }
-bool GridEngine::isGroupRow(int) const { return false; }
-int GridEngine::tableRow(int row) const { return row; }
-GroupRowInfo GridEngine::groupRow(int) const { return {}; }
-QString GridEngine::groupRowText(int) const { return {}; }
+
+// --- Display list -----------------------------------------------------------------------------
+
+int GridEngine::rowCount() const
+{
+    const State& s = *m_state;
+    return static_cast<int>(s.groups.isEmpty() ? s.rows.size() : s.display.size());
+}
+
+int GridEngine::loadedRowCount() const
+{
+    return static_cast<int>(rowsOf(m_table));
+}
+
+int GridEngine::filteredRowCount() const
+{
+    return static_cast<int>(m_state->rows.size());
+}
+
+bool GridEngine::isGroupRow(int row) const
+{
+    const State& s = *m_state;
+    return !s.groups.isEmpty() && row >= 0 && row < rowCount() && s.display[static_cast<std::size_t>(row)] < 0;
+}
+
+int GridEngine::tableRow(int row) const
+{
+    const State& s = *m_state;
+    if (row < 0 || row >= rowCount())
+        return -1;
+    if (s.groups.isEmpty())
+        return static_cast<int>(s.rows[static_cast<std::size_t>(row)]);
+    const std::int32_t entry = s.display[static_cast<std::size_t>(row)];
+    return entry < 0 ? -1 : entry;
+}
+
+GridEngine::GroupId GridEngine::groupIdAt(int row) const
+{
+    if (!isGroupRow(row))
+        return -1;
+    return -m_state->display[static_cast<std::size_t>(row)] - 1;
+}
+
+GroupRowInfo GridEngine::groupRow(int row) const
+{
+    const GroupId group = groupIdAt(row);
+    return group < 0 ? GroupRowInfo{} : groupInfo(group);
+}
+
+QString GridEngine::groupRowText(int row) const
+{
+    const GroupId group = groupIdAt(row);
+    return group < 0 ? QString() : groupText(group);
+}
+
 QString GridEngine::displayText(int row, int column) const
 {
-    const auto* c = tableColumn(column);
-    return c ? cellText(*c, static_cast<std::size_t>(row)) : QString();
+    const int tr = tableRow(row);
+    const table::Column* c = tableColumn(column);
+    return tr < 0 || !c ? QString() : m_state->format.text(*c, static_cast<std::size_t>(tr));
 }
-QString GridEngine::cellText(const table::Column& column, std::size_t row) const { return column.asText(row); }
+
+QString GridEngine::cellText(const table::Column& column, std::size_t row) const
+{
+    return m_state->format.text(column, row);
+}
+
 std::vector<std::int32_t> GridEngine::expandedDisplayList() const
 {
-    std::vector<std::int32_t> rows(static_cast<std::size_t>(loadedRowCount()));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = static_cast<std::int32_t>(i);
-    return rows;
+    const State& s = *m_state;
+    if (!s.groups.isEmpty())
+        return walkGroups(true);
+    return std::vector<std::int32_t>(s.rows.begin(), s.rows.end());
 }
-GroupRowInfo GridEngine::groupInfo(GroupId) const { return {}; }
-QString GridEngine::groupText(GroupId) const { return {}; }
-void GridEngine::setFilterRowText(const QString&, const QString&) {}
-QString GridEngine::filterRowText(const QString&) const { return {}; }
-void GridEngine::setColumnFilter(const QString&, const ColumnFilter&) {}
-ColumnFilter GridEngine::columnFilter(const QString&) const { return {}; }
-QStringList GridEngine::filteredFields() const { return {}; }
-bool GridEngine::hasFilter() const { return false; }
-void GridEngine::clearFilter() {}
-QString GridEngine::filterText() const { return {}; }
-QStringList GridEngine::distinctValues(int) const { return {}; }
-void GridEngine::toggleSort(const QString&, bool) {}
-void GridEngine::setSortKeys(const QList<SortKey>& keys) { m_sortKeys = keys; }
-std::optional<Qt::SortOrder> GridEngine::sortOrder(const QString&) const { return std::nullopt; }
-void GridEngine::clearSort() { m_sortKeys.clear(); }
-void GridEngine::groupBy(const QString&, int) {}
-void GridEngine::ungroup(const QString&) {}
-void GridEngine::clearGrouping() {}
-QStringList GridEngine::groupFields() const { return {}; }
-void GridEngine::setExpanded(int, bool) {}
-void GridEngine::toggleExpanded(int) {}
-void GridEngine::expandAll() {}
-void GridEngine::collapseAll() {}
-void GridEngine::setFooterSummary(const QString&, const QString&) {}
-bool GridEngine::hasFooter() const { return false; }
-QString GridEngine::footerText(int) const { return {}; }
-std::optional<double> GridEngine::footerSum(int) const { return std::nullopt; }
-QString GridEngine::footerPattern(int) const { return {}; }
-double GridEngine::sum(int) const { return 0; }
 
-QString formatNumberPattern(double value, const QString&, const QLocale& locale)
+GroupRowInfo GridEngine::groupInfo(GroupId group) const
 {
-    return locale.toString(value, 'f', 0);
+    const State& s = *m_state;
+    if (group < 0 || group >= static_cast<int>(s.groupList.size()))
+        return {};
+    const Group& g = s.groupList[static_cast<std::size_t>(group)];
+    return {g.level, s.groups.value(g.level), groupValueText(group), static_cast<int>(g.end - g.begin),
+            groupExpanded(group)};
+}
+
+QString GridEngine::groupText(GroupId group) const
+{
+    const GroupRowInfo info = groupInfo(group);
+    return QStringLiteral("%1 : %2 (%3)").arg(info.field, info.valueText).arg(info.rowCount);
+}
+
+// --- Filter -----------------------------------------------------------------------------------
+
+void GridEngine::setFilterRowText(const QString& field, const QString& text)
+{
+    setColumnFilter(field, ColumnFilter::fromRowText(text));
+}
+
+void GridEngine::setColumnFilter(const QString& field, const ColumnFilter& filter)
+{
+    State& s = *m_state;
+    if (s.filters.value(field) == filter)
+        return;
+    if (filter.isEmpty()) {
+        s.filters.remove(field);
+        s.filterOrder.removeAll(field);
+    } else {
+        s.filters.insert(field, filter);
+        if (!s.filterOrder.contains(field))
+            s.filterOrder.append(field);
+    }
+    rebuildMask(field);
+    update(Stage::Rows);
+}
+
+ColumnFilter GridEngine::columnFilter(const QString& field) const
+{
+    return m_state->filters.value(field);
+}
+
+QStringList GridEngine::filteredFields() const
+{
+    return m_state->filterOrder;
+}
+
+bool GridEngine::hasFilter() const
+{
+    return !m_state->filters.isEmpty();
+}
+
+void GridEngine::clearFilter()
+{
+    State& s = *m_state;
+    if (s.filters.isEmpty())
+        return;
+    s.filters.clear();
+    s.filterOrder.clear();
+    s.masks.clear();
+    update(Stage::Rows);
+}
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString GridEngine::operandText(const QString& field, const QString& value) const
+{
+    const table::ValueKind kind = m_state->fieldInfo.value(field).kind;
+    const bool number = kind == table::ValueKind::Integer || kind == table::ValueKind::Float;
+    return number && m_state->format.parseNumber(value) ? value.trimmed() : quoted(value);
+}
+
+QString GridEngine::conditionText(const QString& field, const FilterCondition& condition) const
+{
+    const QString op = operatorText(condition.op);
+    switch (condition.op) {
+    case FilterOperator::IsBlank:
+    case FilterOperator::IsNotBlank: return field + QLatin1Char(' ') + op;
+    case FilterOperator::Like:
+    case FilterOperator::NotLike: return field + QLatin1Char(' ') + op + QLatin1Char(' ') + quoted(condition.value);
+    case FilterOperator::InList: {
+        QStringList values;
+        bool blanks = false;
+        for (const QString& value : condition.values) {
+            if (value.isEmpty())
+                blanks = true;
+            else
+                values.append(operandText(field, value));
+        }
+        QString text;
+        if (!values.isEmpty())
+            text = field + QLatin1String(" IN (") + values.join(QLatin1String(", ")) + QLatin1Char(')');
+        if (blanks)
+            text += (text.isEmpty() ? QString() : QStringLiteral(" OR ")) + field + QLatin1String(" IS BLANK");
+        return text.isEmpty() ? field + QLatin1String(" IN ()") : text;
+    }
+    default: return field + QLatin1Char(' ') + op + QLatin1Char(' ') + operandText(field, condition.value);
+    }
+}
+
+QString GridEngine::columnFilterText(const QString& field) const
+{
+    const ColumnFilter filter = m_state->filters.value(field);
+    QStringList parts;
+    for (const FilterCondition& condition : filter.conditions)
+        parts.append(conditionText(field, condition));
+    const QString join = filter.join == ColumnFilter::Join::Or ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+    return parts.join(join);
+}
+
+QString GridEngine::filterText() const
+{
+    QStringList parts;
+    for (const QString& field : m_state->filterOrder)
+        parts.append(QLatin1Char('(') + columnFilterText(field) + QLatin1Char(')'));
+    return parts.join(QLatin1String(" AND "));
+}
+
+QString GridEngine::filterRowText(const QString& field) const
+{
+    const ColumnFilter filter = m_state->filters.value(field);
+    if (filter.isEmpty())
+        return {};
+    if (!filter.rowText.isEmpty())
+        return filter.rowText;
+    if (filter.conditions.size() == 1 && filter.conditions.front().op == FilterOperator::Equal)
+        return filter.conditions.front().value;
+    // Made by the drop-down or the builder: show it without the field name.
+    QString text = columnFilterText(field);
+    text.replace(field + QLatin1Char(' '), QString());
+    return text;
+}
+
+QStringList GridEngine::distinctValues(int column) const
+{
+    const table::Column* c = tableColumn(column);
+    if (!c)
+        return {};
+    const State& s = *m_state;
+    const std::size_t rows = c->size();
+    bool blanks = false;
+    QStringList values;
+    switch (c->storage()) {
+    case table::Storage::Text: {
+        const TextRank& rank = s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])]
+                                   ->rank(m_locale);
+        for (std::size_t k = 0; k < rank.distinctCount(); ++k) {
+            const std::string_view text = rank.distinctText(k);
+            if (text.empty())
+                blanks = true;
+            else
+                values.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        }
+        for (std::size_t row = 0; row < rows && !blanks; ++row)
+            blanks = c->isNull(row);
+        break;
+    }
+    default: {
+        // Sort the typed values, then drop neighbours that show the same text.
+        std::vector<std::uint32_t> order;
+        order.reserve(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (c->isNull(row))
+                blanks = true;
+            else
+                order.push_back(static_cast<std::uint32_t>(row));
+        }
+        const ColumnData& data = *s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])];
+        std::vector<std::uint64_t> keys;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            keys.push_back(data.key(order[i], m_locale));
+        radixSortByKey(order, keys);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && keys[i] == keys[i - 1])
+                continue;
+            const QString text = s.format.text(*c, order[i]);
+            if (values.isEmpty() || values.back() != text)
+                values.append(text);
+        }
+    }
+    }
+    if (blanks)
+        values.prepend(QString());
+    return values;
+}
+
+// --- Sorting ----------------------------------------------------------------------------------
+
+void GridEngine::toggleSort(const QString& field, bool addKey)
+{
+    State& s = *m_state;
+    const auto flip = [](Qt::SortOrder o) { return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder; };
+    if (s.groups.contains(field)) {
+        s.groupOrders.insert(field, flip(s.groupOrders.value(field, Qt::AscendingOrder)));
+    } else {
+        const auto present = std::find_if(m_sortKeys.begin(), m_sortKeys.end(),
+                                          [&](const SortKey& k) { return k.field == field; });
+        if (addKey) {
+            if (present != m_sortKeys.end())
+                present->order = flip(present->order);
+            else
+                m_sortKeys.append({field, Qt::AscendingOrder});
+        } else {
+            const Qt::SortOrder order = present != m_sortKeys.end() ? flip(present->order) : Qt::AscendingOrder;
+            m_sortKeys = {{field, order}};
+        }
+    }
+    update(Stage::Sort);
+}
+
+void GridEngine::setSortKeys(const QList<SortKey>& keys)
+{
+    m_sortKeys.clear();
+    for (const SortKey& key : keys)
+        if (std::none_of(m_sortKeys.begin(), m_sortKeys.end(), [&](const SortKey& k) { return k.field == key.field; }))
+            m_sortKeys.append(key);
+    update(Stage::Sort);
+}
+
+std::optional<Qt::SortOrder> GridEngine::sortOrder(const QString& field) const
+{
+    if (m_state->groups.contains(field))
+        return m_state->groupOrders.value(field, Qt::AscendingOrder);
+    for (const SortKey& key : m_sortKeys)
+        if (key.field == field)
+            return key.order;
+    return std::nullopt;
+}
+
+void GridEngine::clearSort()
+{
+    if (m_sortKeys.isEmpty())
+        return;
+    m_sortKeys.clear();
+    update(Stage::Sort);
+}
+
+// --- Grouping ---------------------------------------------------------------------------------
+
+void GridEngine::groupBy(const QString& field, int level)
+{
+    State& s = *m_state;
+    if (!s.groups.contains(field) && !s.groupOrders.contains(field)) {
+        // A field grouped anew keeps the direction it was sorted in.
+        const std::optional<Qt::SortOrder> order = sortOrder(field);
+        s.groupOrders.insert(field, order.value_or(Qt::AscendingOrder));
+    }
+    s.groups.removeAll(field);
+    if (level < 0 || level > s.groups.size())
+        level = static_cast<int>(s.groups.size());
+    s.groups.insert(level, field);
+    if (!s.order.contains(field))
+        s.order.append(field);
+    rebuildVisible();
+    update(Stage::Sort);
+}
+
+void GridEngine::ungroup(const QString& field)
+{
+    State& s = *m_state;
+    if (!s.groups.removeAll(field))
+        return;
+    s.groupOrders.remove(field);
+    rebuildVisible();
+    update(Stage::Sort);
+}
+
+void GridEngine::clearGrouping()
+{
+    State& s = *m_state;
+    if (s.groups.isEmpty())
+        return;
+    s.groups.clear();
+    s.groupOrders.clear();
+    rebuildVisible();
+    update(Stage::Sort);
+}
+
+QStringList GridEngine::groupFields() const
+{
+    return m_state->groups;
+}
+
+void GridEngine::setExpanded(int row, bool expanded)
+{
+    const GroupId group = groupIdAt(row);
+    if (group < 0 || groupExpanded(group) == expanded)
+        return;
+    const QString path = groupPath(group);
+    if (expanded == m_state->expandedByDefault)
+        m_state->toggledGroups.remove(path);
+    else
+        m_state->toggledGroups.insert(path);
+    update(Stage::Display);
+}
+
+void GridEngine::toggleExpanded(int row)
+{
+    const GroupId group = groupIdAt(row);
+    if (group >= 0)
+        setExpanded(row, !groupExpanded(group));
+}
+
+void GridEngine::expandAll()
+{
+    m_state->expandedByDefault = true;
+    m_state->toggledGroups.clear();
+    update(Stage::Display);
+}
+
+void GridEngine::collapseAll()
+{
+    m_state->expandedByDefault = false;
+    m_state->toggledGroups.clear();
+    update(Stage::Display);
+}
+
+// --- Footer summaries -------------------------------------------------------------------------
+
+void GridEngine::setFooterSummary(const QString& field, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        m_state->footerPatterns.remove(field);
+    else
+        m_state->footerPatterns.insert(field, pattern);
+    recomputeFooter();
+}
+
+bool GridEngine::hasFooter() const
+{
+    return !m_state->footerPatterns.isEmpty();
+}
+
+std::optional<double> GridEngine::footerSum(int column) const
+{
+    return m_state->footerSums.value(fieldName(column), std::nullopt);
+}
+
+QString GridEngine::footerPattern(int column) const
+{
+    return m_state->footerPatterns.value(fieldName(column));
+}
+
+QString GridEngine::footerText(int column) const
+{
+    const std::optional<double> sum = footerSum(column);
+    return sum ? formatNumberPattern(*sum, footerPattern(column), m_locale) : QString();
 }
 
 } // namespace grid

@@ -112,6 +112,8 @@ public:
     std::vector<std::int32_t> expandedDisplayList() const;
     GroupRowInfo groupInfo(GroupId group) const;
     QString groupText(GroupId group) const;
+    // The group shown at a display row, or -1 for a data row.
+    GroupId groupIdAt(int row) const;
 
     // --- Filter -------------------------------------------------------------------------------
 
@@ -167,16 +169,32 @@ public:
     // A footer sum for a field, shown with a pattern such as "#,##0".
     void setFooterSummary(const QString& field, const QString& pattern);
     bool hasFooter() const;
-    // The summary of a visible column ("" when it has none): the sum over the filtered rows,
-    // nulls ignored, formatted with its pattern.
+    // The summary of a visible column: the sum over the filtered rows, nulls ignored, formatted
+    // with its pattern; "" when the column has no summary or no value to add up.
     QString footerText(int column) const;
     std::optional<double> footerSum(int column) const;
     QString footerPattern(int column) const;
-    // Sum of a visible number column over the filtered rows, nulls ignored.
-    double sum(int column) const;
 
 private:
+    enum class Stage { Masks, Sort, Rows, Groups, Display };
     struct State;
+
+    void update(Stage from);
+    void rebuildVisible();
+    void rebuildMask(const QString& field);
+    void resort();
+    void refilter();
+    void regroup();
+    void rebuildDisplay();
+    void recomputeFooter();
+    std::vector<std::int32_t> walkGroups(bool allExpanded) const;
+    QString groupPath(int group) const;
+    QString groupValueText(int group) const;
+    bool groupExpanded(int group) const;
+    QString operandText(const QString& field, const QString& value) const;
+    QString conditionText(const QString& field, const FilterCondition& condition) const;
+    QString columnFilterText(const QString& field) const;
+
     std::unique_ptr<State> m_state;
     table::TablePtr m_table;
     QLocale m_locale;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "table/Column.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace grid {
+
+// Case-folds text the way filters compare it (Unicode case folding, so "Ș" meets "ș").
+std::string foldText(std::string_view utf8);
+std::string foldText(const QString& text);
+
+// A case-folded copy of a column's texts, laid out like the column: one buffer, one end offset
+// per row. Where folding keeps every value's byte length (ASCII, and the Romanian letters) it
+// reuses the column's offsets, and where it changes nothing it reuses the column's bytes too,
+// so a column already in lower case costs nothing.
+class FoldedColumn {
+public:
+    FoldedColumn() = default;
+    // Folds a text column (the column must outlive this copy).
+    explicit FoldedColumn(const table::Column& column);
+    // An empty copy to fill with append() (display texts of numbers and dates).
+    static FoldedColumn forAppending(std::size_t rows);
+    void append(std::string_view folded);
+
+    std::size_t size() const { return m_rows; }
+    // The raw layout for scans: bytes and the end offset of each row.
+    const char* bytes() const { return m_source && m_sharesBytes ? m_source->textBytes().data() : m_bytes.data(); }
+    const std::uint32_t* ends() const { return m_source && m_sharesEnds ? m_source->textEnds().data() : m_ends.data(); }
+    std::string_view at(std::size_t row) const
+    {
+        const std::uint32_t* e = ends();
+        const std::uint32_t begin = row == 0 ? 0 : e[row - 1];
+        return std::string_view(bytes() + begin, e[row] - begin);
+    }
+    std::size_t memoryBytes() const { return m_bytes.capacity() + m_ends.capacity() * sizeof(std::uint32_t); }
+
+private:
+    const table::Column* m_source = nullptr;
+    bool m_sharesBytes = false;
+    bool m_sharesEnds = false;
+    std::size_t m_rows = 0;
+    std::string m_bytes;
+    std::vector<std::uint32_t> m_ends;
+};
+
+} // namespace grid

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "table/Column.h"
+
+#include <QLocale>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace grid {
+
+// The collation order of a text column, computed once per load: every row gets the rank of its
+// value among the column's distinct values sorted by the locale's collation (ties between
+// different texts broken by their bytes, so equal ranks mean equal texts). Nulls rank 0. Sorting
+// and grouping then compare integers instead of collating texts again and again.
+class TextRank {
+public:
+    TextRank(const table::Column& column, const QLocale& locale);
+
+    std::uint32_t rank(std::size_t row) const { return m_rowRank[row]; }
+    const std::vector<std::uint32_t>& ranks() const { return m_rowRank; }
+    // Distinct non-null values, in collation order: value k has rank k + 1.
+    std::size_t distinctCount() const { return m_rowOfRank.size(); }
+    std::string_view distinctText(std::size_t k) const { return m_column->text(m_rowOfRank[k]); }
+    // The first rank whose text collates (ignoring case) at or after text / after text.
+    std::uint32_t lowerBound(const QString& text) const;
+    std::uint32_t upperBound(const QString& text) const;
+
+private:
+    const table::Column* m_column;
+    QLocale m_locale;
+    std::vector<std::uint32_t> m_rowRank;
+    std::vector<std::uint32_t> m_rowOfRank;  // a row holding each distinct value
+};
+
+} // namespace grid
