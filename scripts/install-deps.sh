@@ -9,7 +9,7 @@ packages=(
   libpq-dev libxlsxwriter-dev zlib1g-dev
   postgresql postgresql-client openssl iproute2 procps
   xvfb xdotool imagemagick xauth
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core unzip fonts-liberation
 )
 
 missing=()

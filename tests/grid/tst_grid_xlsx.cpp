@@ -1,0 +1,239 @@
+// The XLSX export of a grid, read back from the workbook's XML.
+
+#include "grid/GridTestTables.h"
+#include "grid/engine/GridEngine.h"
+#include "grid/xlsx/XlsxWriter.h"
+
+#include <xlsxwriter.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using gridtest::Cell;
+using gridtest::makeTable;
+using table::ValueKind;
+
+namespace {
+
+const QLocale romanian(QLocale::Romanian, QLocale::Romania);
+
+struct SheetCell {
+    QString type;   // the t attribute: "" for numbers, "inlineStr", "b", ...
+    QString value;  // <v> or the inline string's text
+    int style = 0;
+};
+
+struct SheetRow {
+    int outlineLevel = 0;
+    QMap<QString, SheetCell> cells;  // by column letter
+};
+
+QByteArray unzipMember(const QString& workbook, const QString& member)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", workbook, member});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return {};
+    return unzip.readAllStandardOutput();
+}
+
+QString columnLetters(const QString& reference)
+{
+    QString letters;
+    for (QChar c : reference)
+        if (c.isLetter())
+            letters.append(c);
+    return letters;
+}
+
+// Rows by their 1-based number.
+QMap<int, SheetRow> readSheet(const QByteArray& xml)
+{
+    QMap<int, SheetRow> rows;
+    QXmlStreamReader reader(xml);
+    SheetRow* row = nullptr;
+    SheetCell* cell = nullptr;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const auto attributes = reader.attributes();
+            if (reader.name() == u"row") {
+                row = &rows[attributes.value("r").toInt()];
+                row->outlineLevel = attributes.value("outlineLevel").toInt();
+            } else if (reader.name() == u"c" && row) {
+                cell = &row->cells[columnLetters(attributes.value("r").toString())];
+                cell->type = attributes.value("t").toString();
+                cell->style = attributes.value("s").toInt();
+            } else if ((reader.name() == u"v" || reader.name() == u"t") && cell) {
+                cell->value = reader.readElementText();
+            }
+        }
+    }
+    return rows;
+}
+
+// The number format code of each cell style index.
+QStringList styleFormats(const QByteArray& xml)
+{
+    QMap<int, QString> codes{{0, "General"}};
+    QStringList formats;
+    QXmlStreamReader reader(xml);
+    bool inCellXfs = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"numFmt")
+            codes[reader.attributes().value("numFmtId").toInt()] = reader.attributes().value("formatCode").toString();
+        if (reader.isStartElement() && reader.name() == u"cellXfs")
+            inCellXfs = true;
+        if (reader.isEndElement() && reader.name() == u"cellXfs")
+            inCellXfs = false;
+        if (inCellXfs && reader.isStartElement() && reader.name() == u"xf")
+            formats.append(codes.value(reader.attributes().value("numFmtId").toInt()));
+    }
+    return formats;
+}
+
+class GridXlsxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writesTheViewAsShownWithNativeCellsAndOutline();
+    void ungroupedViewWithoutFooterAndLongTexts();
+    void failureCarriesTheLibraryMessage();
+    void dateFormatsConvert_data();
+    void dateFormatsConvert();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void GridXlsxTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is needed to read the workbooks back (scripts/install-deps.sh installs it)");
+    QVERIFY(m_dir.isValid());
+}
+
+void GridXlsxTest::writesTheViewAsShownWithNativeCellsAndOutline()
+{
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    engine.setColumns({"nume", "dept", "salar", "data", "activ"});
+    engine.setTable(makeTable({{"nume", ValueKind::Text, 30}, {"dept", ValueKind::Text, 5}, {"salar", ValueKind::Float},
+                               {"data", ValueKind::Date}, {"activ", ValueKind::Boolean}},
+                              {{std::string("Ana"), std::string("IT"), 1500.5, QDate(2025, 4, 17), 1.0},
+                               {std::string("Bogdan"), std::string("HR"), 900.0, Cell{}, 0.0},
+                               {std::string("Șerban & <Co>"), std::string("IT"), Cell{}, QDate(1900, 1, 1), Cell{}},
+                               {std::string("Dan"), std::string("IT"), 2000.0, QDate(2025, 1, 2), 1.0},
+                               {std::string("Elena"), std::string("HR"), 100.0, QDate(2025, 3, 1), 0.0}}));
+    engine.setColumnFilter("nume", grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "dan"));
+    engine.toggleSort("salar");
+    engine.toggleSort("salar");
+    engine.groupBy("dept");
+    engine.setFooterSummary("salar", "#,##0");
+    // Collapsed in the view; the export expands every group all the same.
+    QCOMPARE(engine.rowCount(), 2);
+
+    const QString path = m_dir.filePath("view.xlsx");
+    grid::writeXlsx(engine, path);
+    const QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    const QStringList formats = styleFormats(unzipMember(path, "xl/styles.xml"));
+    QCOMPARE(rows.size(), 1 + 2 + 4 + 1);
+
+    // Header: visible columns in order, the grouped one left out.
+    QStringList header;
+    for (const SheetCell& cell : rows[1].cells)
+        header.append(cell.value);
+    QCOMPARE(header, (QStringList{"nume", "salar", "data", "activ"}));
+
+    QCOMPARE(rows[2].cells["A"].value, QString("dept : HR (2)"));
+    QCOMPARE(rows[2].outlineLevel, 0);
+    QCOMPARE(rows[3].outlineLevel, 1);
+    QCOMPARE(rows[3].cells["A"].value, QString("Bogdan"));
+    QCOMPARE(rows[3].cells["A"].type, QString("inlineStr"));
+    QCOMPARE(rows[3].cells["B"].type, QString());
+    QCOMPARE(rows[3].cells["B"].value, QString("900"));
+    QVERIFY(!rows[3].cells.contains("C"));  // null date: no cell
+    QCOMPARE(rows[3].cells["D"].type, QString("b"));
+    QCOMPARE(rows[3].cells["D"].value, QString("0"));
+    QCOMPARE(rows[4].cells["A"].value, QString("Elena"));
+    QCOMPARE(rows[5].cells["A"].value, QString("dept : IT (2)"));
+    QCOMPARE(rows[6].cells["A"].value, QString("Ana"));
+    QCOMPARE(rows[6].cells["B"].value, QString("1500.5"));
+    QCOMPARE(rows[6].cells["C"].value, QString("45764"));  // 17.04.2025 as an Excel date
+    QCOMPARE(formats.value(rows[6].cells["C"].style), QString("dd.mm.yyyy"));
+    QCOMPARE(rows[7].cells["A"].value, QString("Șerban & <Co>"));
+    QVERIFY(!rows[7].cells.contains("B"));
+    QCOMPARE(rows[7].cells["C"].value, QString("1"));  // 1 January 1900
+    QCOMPARE(rows[7].outlineLevel, 1);
+    // Footer: the sum over the exported rows, with its pattern as the number format.
+    QCOMPARE(rows[8].cells["B"].value, QString("2500.5"));
+    QCOMPARE(formats.value(rows[8].cells["B"].style), QString("#,##0"));
+    QCOMPARE(rows[8].outlineLevel, 0);
+}
+
+void GridXlsxTest::ungroupedViewWithoutFooterAndLongTexts()
+{
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    const std::string longText(40000, 'x');
+    engine.setTable(makeTable({{"t", ValueKind::LongText}, {"g1", ValueKind::Text, 3}, {"g2", ValueKind::Text, 3}},
+                              {{longText, std::string("a"), std::string("b")}, {std::string(""), std::string("a"), std::string("c")}}));
+    const QString flat = m_dir.filePath("flat.xlsx");
+    grid::writeXlsx(engine, flat);
+    QMap<int, SheetRow> rows = readSheet(unzipMember(flat, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[2].cells["A"].value.size(), 32767);  // what a cell holds
+    QVERIFY(!rows[3].cells.contains("A"));              // empty text: empty cell
+    QCOMPARE(rows[3].outlineLevel, 0);
+
+    // Two levels: data rows at depth 2.
+    engine.groupBy("g1");
+    engine.groupBy("g2");
+    const QString nested = m_dir.filePath("nested.xlsx");
+    grid::writeXlsx(engine, nested);
+    rows = readSheet(unzipMember(nested, "xl/worksheets/sheet1.xml"));
+    QList<int> levels;
+    for (const SheetRow& row : rows)
+        levels.append(row.outlineLevel);
+    QCOMPARE(levels, (QList<int>{0, 0, 1, 2, 1, 2}));
+    QCOMPARE(rows[3].cells["A"].value, QString("g2 : b (1)"));
+}
+
+void GridXlsxTest::failureCarriesTheLibraryMessage()
+{
+    grid::GridEngine engine;
+    engine.setTable(makeTable({{"n", ValueKind::Integer}}, {{1.0}}));
+    const QString path = m_dir.filePath("no-such-folder/out.xlsx");
+    try {
+        grid::writeXlsx(engine, path);
+        QFAIL("writing into a missing folder succeeded");
+    } catch (const std::runtime_error& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void GridXlsxTest::dateFormatsConvert_data()
+{
+    QTest::addColumn<QString>("qt");
+    QTest::addColumn<QString>("excel");
+    QTest::newRow("ro") << "dd.MM.yyyy" << "dd.mm.yyyy";
+    QTest::newRow("us") << "M/d/yy" << "m/d/yy";
+    QTest::newRow("quoted") << "d 'de' MMMM yyyy" << "d \"de\" mmmm yyyy";
+}
+
+void GridXlsxTest::dateFormatsConvert()
+{
+    QFETCH(QString, qt);
+    QFETCH(QString, excel);
+    QCOMPARE(grid::excelDateFormat(qt), excel);
+}
+
+} // namespace
+
+QTEST_GUILESS_MAIN(GridXlsxTest)
+#include "tst_grid_xlsx.moc"
