@@ -8,7 +8,7 @@
 namespace grid {
 
 namespace {
-constexpr int cellPadding = 3;
+constexpr int cellPadding = 2;
 } // namespace
 
 GridCellDelegate::GridCellDelegate(QObject* parent)

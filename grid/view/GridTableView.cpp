@@ -5,6 +5,7 @@
 #include "grid/view/GridItemModel.h"
 #include "grid/view/IndicatorHeader.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -44,6 +45,34 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent)
     setAccessibleName(QStringLiteral("Rows"));
     setStyleSheetColours(GridStyleSheet::devExpress());
     updateRowHeight();
+    // The corner above the indicator column is a private button of QTableView; it is painted
+    // here in the header's colours like the sections beside it.
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
+}
+
+bool GridTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched) && watched->parent() == this) {
+        paintCorner(static_cast<QWidget*>(watched));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void GridTableView::paintCorner(QWidget* corner) const
+{
+    QPainter painter(corner);
+    const int split = std::min(corner->height(), m_header->sectionHeight());
+    const QColor headerColour = m_sheet.background(GridElement::Header, palette().color(QPalette::Button));
+    const QColor indicatorColour = m_sheet.background(GridElement::Indicator, palette().color(QPalette::Button));
+    painter.fillRect(0, 0, corner->width(), split, headerColour);
+    painter.fillRect(0, split, corner->width(), corner->height() - split, indicatorColour);
+    painter.setPen(headerColour.darker(160));
+    painter.drawLine(corner->width() - 1, 0, corner->width() - 1, corner->height() - 1);
+    painter.drawLine(0, split - 1, corner->width() - 1, split - 1);
+    painter.setPen(indicatorColour.darker(130));
+    painter.drawLine(0, corner->height() - 1, corner->width() - 1, corner->height() - 1);
 }
 
 void GridTableView::updateRowHeight()

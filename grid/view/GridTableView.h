@@ -54,6 +54,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isGroupRow(int row) const;
@@ -63,6 +64,7 @@ private:
     QStringList rowTexts(int row) const;
     void moveToNextCell();
     void updateRowHeight();
+    void paintCorner(QWidget* corner) const;
 
     GridHeader* m_header = nullptr;
     IndicatorHeader* m_indicator = nullptr;

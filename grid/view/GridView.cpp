@@ -156,6 +156,7 @@ void GridView::applyChange(const std::function<void()>& change)
 void GridView::syncParts(int row, const QString& field)
 {
     m_syncing = true;
+    restoreSectionOrder();
     applyColumnWidths();
     const QStringList fields = visibleFields();
     m_groupBox->setLevels(m_engine.groupFields());
@@ -206,6 +207,18 @@ QStringList GridView::filterableFields() const
     QStringList fields = m_engine.groupFields();
     fields += visibleFields();
     return fields;
+}
+
+void GridView::restoreSectionOrder()
+{
+    // The engine owns the column order and the model presents it; a header keeps its own
+    // visual order across model resets, so a section the user dragged is put back here.
+    GridHeader* head = header();
+    for (int logical = 0; logical < head->count(); ++logical) {
+        const int visual = head->visualIndex(logical);
+        if (visual != logical)
+            head->moveSection(visual, logical);
+    }
 }
 
 int GridView::zeroWidth() const

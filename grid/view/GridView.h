@@ -105,6 +105,7 @@ private:
     // focused row keeps its display position (clamped) and its column by field.
     void applyChange(const std::function<void()>& change);
     void syncParts(int row, const QString& field);
+    void restoreSectionOrder();
     void applyColumnWidths();
     int zeroWidth() const;
     void placeOverlays();
