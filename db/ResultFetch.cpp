@@ -107,10 +107,10 @@ private:
                               .arg(m_run.statementName, field.name));
         const PgColumnType& type = types[static_cast<std::size_t>(index)];
         if (type.typeClass != typeClassOf(field.kind))
-            throw PgError(QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
-                              .arg(m_run.statementName, field.name,
-                                   QLatin1String(kindName(field.kind)),
-                                   QLatin1String(type.kindName)));
+            throw PgError(
+                QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
+                    .arg(m_run.statementName, field.name, QLatin1String(kindName(field.kind)),
+                         QLatin1String(type.kindName)));
     }
 
     void addColumn(const char* name, const PgColumnType& type)
@@ -175,17 +175,19 @@ private:
                 invalid(column, text);
             break;
         }
+        // PostgreSQL's dates (4713 BC to 5874897 AD) all have a Julian day that fits 32 bits.
         if (column.storage() == Storage::Date)
-            column.appendDate(static_cast<std::int32_t>(moment.epochDay + valuetext::kJulianDayOfEpoch));
+            column.appendDate(
+                static_cast<std::int32_t>(moment.epochDay + valuetext::kJulianDayOfEpoch));
         else
             column.appendDateTime(moment.epochDay * valuetext::kMsPerDay + moment.msOfDay);
     }
 
     [[noreturn]] void invalid(const Column& column, std::string_view text) const
     {
+        const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         throw PgError(QStringLiteral("%1: Invalid value for field '%2': %3")
-                          .arg(m_run.statementName, column.qName(),
-                               QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+                          .arg(m_run.statementName, column.qName(), value));
     }
 
     const StatementRun& m_run;

@@ -103,8 +103,54 @@ bool parseInteger(std::string_view text, double& value)
     return true;
 }
 
+namespace {
+
+// The common case of numeric and float text, "[-]digits[.digits]" with at most 15 significant
+// digits, read as an integer mantissa divided by a power of ten: both are exact doubles, so
+// the one division rounds correctly and the result equals from_chars' (Clinger's fast path).
+// Several times faster than from_chars, which matters with tens of numeric columns per row.
+bool parseSimpleDecimal(std::string_view text, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // Trailing zeros of a fraction (numeric division writes many) carry no digits.
+    if (text.find('.') != std::string_view::npos) {
+        while (text.size() > 1 && text.back() == '0')
+            text.remove_suffix(1);
+    }
+    std::size_t pos = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    std::int64_t mantissa = 0;
+    int digits = 0, fractionDigits = 0;
+    bool seenPoint = false, seenDigit = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c >= '0' && c <= '9') {
+            seenDigit = true;
+            if (mantissa == 0 && c == '0' && !seenPoint)
+                continue; // leading zeros count for nothing
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + (c - '0');
+            fractionDigits += seenPoint;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            return false; // exponent, NaN, Infinity: from_chars reads them
+        }
+    }
+    if (!seenDigit || fractionDigits > 15)
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    value = text[0] == '-' ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
 bool parseFloat(std::string_view text, double& value)
 {
+    if (parseSimpleDecimal(text, value))
+        return true;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
