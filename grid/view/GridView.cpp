@@ -11,9 +11,9 @@
 #include "grid/view/GroupByBox.h"
 #include "grid/view/IndicatorHeader.h"
 #include "grid/view/ValueFilterPopup.h"
+#include "grid/xlsx/XlsxWriter.h"
 
 #include <QApplication>
-#include <stdexcept>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -283,9 +283,7 @@ void GridView::setStyleSheet(const GridStyleSheet& sheet)
 
 void GridView::exportXlsx(const QString& path) const
 {
-    // TODO(grid-widgets): call the engine's XLSX writer once it is in the tree.
-    (void)path;
-    throw std::runtime_error("XLSX export is not available yet");
+    writeXlsx(m_engine, path);
 }
 
 void GridView::setFilterRowText(const QString& field, const QString& text)
