@@ -86,7 +86,14 @@ public:
             appendRow(result, row);
     }
 
-    table::TablePtr finish() { return std::make_shared<const table::Table>(std::move(m_columns)); }
+    // Growth leaves up to half of each buffer unused; a loaded table lives long, so the slack
+    // is given back once (measured: 1.62x -> 1.19x the UTF-8 size, no visible time cost).
+    table::TablePtr finish()
+    {
+        auto rows = std::make_shared<table::Table>(std::move(m_columns));
+        rows->shrinkToFit();
+        return rows;
+    }
 
 private:
     const DeclaredField* declared(const char* name) const
@@ -98,10 +105,20 @@ private:
         return nullptr;
     }
 
+    // The first result column of exactly this name (PQfnumber would fold unquoted names to
+    // lower case), or -1.
+    static int columnNamed(const PGresult* result, const std::string& name)
+    {
+        for (int i = 0; i < PQnfields(result); ++i)
+            if (name == PQfname(result, i))
+                return i;
+        return -1;
+    }
+
     void checkDeclared(const DeclaredField& field, const PGresult* result,
                        const std::vector<PgColumnType>& types) const
     {
-        const int index = PQfnumber(result, ('"' + field.name.toStdString() + '"').c_str());
+        const int index = columnNamed(result, field.name.toStdString());
         if (index < 0)
             throw PgError(QStringLiteral("%1: Field '%2' not found")
                               .arg(m_run.statementName, field.name));

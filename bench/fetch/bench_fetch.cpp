@@ -55,7 +55,7 @@ QString generatedSql(int rows)
         if (i % 3 == 0)
             columns << QStringLiteral("('Salariat ' || g || ' Ștefănescu')::varchar(100) as t%1").arg(i);
         else
-            columns << QStringLiteral("substr(md5((g::bigint * %1)::text), 1, %2) as t%1").arg(i).arg(8 + i);
+            columns << QStringLiteral("lpad((g * %1 % 99991)::text, %2, 'ab') as t%1").arg(i).arg(8 + i);
     }
     for (int i = 1; i <= 30; ++i)
         columns << QStringLiteral("(((g::bigint * %1) % 1000003) / 100.0)::numeric(14,2) as n%2").arg(i * 7919).arg(i);
