@@ -13,7 +13,7 @@ set -Eeuo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
-# shellcheck source=pg-cluster.sh
+# shellcheck source=SCRIPTDIR/pg-cluster.sh
 . "$ROOT/scripts/pg-cluster.sh"
 
 DEMO=${KV_DEMO_DIR:-/var/tmp/kventrz-demo}
@@ -74,13 +74,17 @@ ensure_cluster() {
 
 demo_files() { LC_ALL=C ls -1 "$ROOT"/scripts/demo/*.sql; }
 
-# What the loaded data depends on: the demo files, the schemas they include, and the port
-# written into the directory.
+# What the loaded data depends on: the demo files, the schemas and generators they include,
+# and the port written into the directory.
 data_fingerprint() {
+  local -a shared
+  shopt -s nullglob
+  shared=("$ROOT"/tests/fixtures/schema/*.sql "$ROOT"/scripts/*.sql)
+  shopt -u nullglob
   {
     demo_port
     demo_files | while read -r f; do echo "$f"; cat "$f"; done
-    cat "$ROOT"/tests/fixtures/schema/*.sql
+    cat "${shared[@]}"
   } | sha256sum | cut -d' ' -f1
 }
 
@@ -145,14 +149,14 @@ print_credentials() {
 TXT
 }
 
-xvfb_running() { [ -S /tmp/.X11-unix/X${XVFB_DISPLAY#:} ] && pgrep -f "Xvfb $XVFB_DISPLAY" >/dev/null 2>&1; }
+xvfb_running() { [ -S "/tmp/.X11-unix/X${XVFB_DISPLAY#:}" ] && pgrep -f "Xvfb $XVFB_DISPLAY" >/dev/null 2>&1; }
 
 start_xvfb() {
   if ! xvfb_running; then
     Xvfb "$XVFB_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$DEMO/xvfb.log" 2>&1 &
     echo $! >"$DEMO/xvfb.pid"
-    local i
-    for i in $(seq 50); do [ -S /tmp/.X11-unix/X${XVFB_DISPLAY#:} ] && break; sleep 0.1; done
+    local tries=50
+    while [ ! -S "/tmp/.X11-unix/X${XVFB_DISPLAY#:}" ] && [ $((tries -= 1)) -gt 0 ]; do sleep 0.1; done
   fi
   export DISPLAY=$XVFB_DISPLAY
   kv_log "DISPLAY was not set: the program runs on the virtual display $XVFB_DISPLAY (Xvfb)."
@@ -193,7 +197,7 @@ stop_demo() {
   stop_background_program
   local pid
   pid=$(cat "$DEMO/xvfb.pid" 2>/dev/null || true)
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
   rm -f "$DEMO/xvfb.pid"
   kv_cluster_stop "$CLUSTER" fast || true
   kv_log "demo stopped (data kept in $DEMO)"

@@ -15,7 +15,7 @@
 set -Eeuo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# shellcheck source=pg-cluster.sh
+# shellcheck source=SCRIPTDIR/pg-cluster.sh
 . "$ROOT/scripts/pg-cluster.sh"
 
 STATE=${KV_TESTDB_DIR:-/tmp/kventrz-testdb}
@@ -38,7 +38,8 @@ ENV
 }
 
 load_fixtures() {
-  local vars="-v tls_port=$(cat "$STATE/tls.port") -v plain_port=$(cat "$STATE/plain.port")"
+  local vars
+  vars="-v tls_port=$(cat "$STATE/tls.port") -v plain_port=$(cat "$STATE/plain.port")"
   local -a tls_files plain_files
   # Name order, whatever the caller's locale.
   mapfile -t tls_files < <(LC_ALL=C ls -1 "$ROOT"/tests/fixtures/tls/*.sql 2>/dev/null || true)
