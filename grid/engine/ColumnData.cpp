@@ -38,7 +38,7 @@ ColumnData::ColumnData(const table::Column& column) : m_column(&column)
 const TextRank& ColumnData::rank(const QLocale& locale) const
 {
     if (!m_rank)
-        m_rank = std::make_unique<TextRank>(*m_column, locale);
+        m_rank = std::make_unique<TextRank>(*m_column, m_folded, locale);
     return *m_rank;
 }
 

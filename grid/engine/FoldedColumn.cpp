@@ -24,19 +24,100 @@ bool hasUpperAscii(std::string_view text)
 
 } // namespace
 
+// Simple (one code point to one code point) Unicode case folding, done on the UTF-8 bytes:
+// ASCII through a comparison, two-byte letters (Latin, Greek, Cyrillic; the Romanian ones among
+// them) through a table made once, the rest through QChar. No QString per value, which made
+// folding a million names cost seconds.
+namespace {
+
+struct TwoByteFolds {
+    char32_t folded[0x800];
+    TwoByteFolds()
+    {
+        for (char32_t c = 0; c < 0x800; ++c)
+            folded[c] = QChar::toCaseFolded(c);
+    }
+};
+
+char32_t foldCodePoint(char32_t c)
+{
+    static const TwoByteFolds table;
+    return c < 0x800 ? table.folded[c] : QChar::toCaseFolded(c);
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Decodes the code point at text[at] and moves at past it. Bytes that are not valid UTF-8 come
+// out unchanged, one at a time (marked as values above 0x10FFFF).
+char32_t nextCodePoint(std::string_view text, std::size_t& at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead < 0x80 || at + length > text.size()) {
+        ++at;
+        return lead < 0x80 ? lead : 0x110000 + lead;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return 0x110000 + lead;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return c;
+}
+
+} // namespace
+
+void appendFolded(std::string& out, std::string_view utf8)
+{
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const char b = utf8[at];
+        if ((static_cast<unsigned char>(b) & 0x80) == 0) {
+            out += foldAscii(b);
+            ++at;
+            continue;
+        }
+        const char32_t c = nextCodePoint(utf8, at);
+        if (c >= 0x110000)
+            out += static_cast<char>(c - 0x110000);
+        else
+            appendUtf8(out, foldCodePoint(c));
+    }
+}
+
 std::string foldText(std::string_view utf8)
 {
-    if (isAscii(utf8)) {
-        std::string out(utf8);
-        std::transform(out.begin(), out.end(), out.begin(), foldAscii);
-        return out;
-    }
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toCaseFolded().toStdString();
+    std::string out;
+    out.reserve(utf8.size());
+    appendFolded(out, utf8);
+    return out;
 }
 
 std::string foldText(const QString& text)
 {
-    return text.toCaseFolded().toStdString();
+    return foldText(text.toStdString());
 }
 
 FoldedColumn::FoldedColumn(const table::Column& column) : m_source(&column), m_rows(column.size())
@@ -54,20 +135,12 @@ FoldedColumn::FoldedColumn(const table::Column& column) : m_source(&column), m_r
         return;
     }
     // Mixed text: fold value by value; keep own offsets only from the first value whose folded
-    // length differs (rare: a few letters such as "ẞ" fold to another length).
+    // length differs (rare: a few letters such as "K" (Kelvin sign) fold to another length).
     m_bytes.reserve(all.size());
     m_sharesEnds = true;
     const std::vector<std::uint32_t>& sourceEnds = column.textEnds();
     for (std::size_t row = 0; row < m_rows; ++row) {
-        const std::string_view value = column.text(row);
-        if (isAscii(value)) {
-            const std::size_t at = m_bytes.size();
-            m_bytes.append(value);
-            std::transform(m_bytes.begin() + static_cast<std::ptrdiff_t>(at), m_bytes.end(),
-                           m_bytes.begin() + static_cast<std::ptrdiff_t>(at), foldAscii);
-        } else {
-            m_bytes.append(foldText(value));
-        }
+        appendFolded(m_bytes, column.text(row));
         if (m_sharesEnds && m_bytes.size() != sourceEnds[row]) {
             m_sharesEnds = false;
             m_ends.reserve(m_rows);
@@ -78,6 +151,12 @@ FoldedColumn::FoldedColumn(const table::Column& column) : m_source(&column), m_r
                 throw std::length_error("Folded text of column " + column.name() + " exceeds 4 GiB");
             m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
         }
+    }
+    if (m_sharesEnds && m_bytes == all) {
+        // Already folded (lower-case text): the column's own bytes serve.
+        m_sharesBytes = true;
+        m_bytes = std::string();
+        return;
     }
     m_bytes.shrink_to_fit();
 }

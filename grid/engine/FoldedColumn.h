@@ -11,9 +11,11 @@
 
 namespace grid {
 
-// Case-folds text the way filters compare it (Unicode case folding, so "Ș" meets "ș").
+// Case-folds text the way filters compare it (simple Unicode case folding, so "Ș" meets "ș").
+// Column values and typed filter texts both go through this one function.
 std::string foldText(std::string_view utf8);
 std::string foldText(const QString& text);
+void appendFolded(std::string& out, std::string_view utf8);
 
 // A case-folded copy of a column's texts, laid out like the column: one buffer, one end offset
 // per row. Where folding keeps every value's byte length (ASCII, and the Romanian letters) it

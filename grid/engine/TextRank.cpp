@@ -1,5 +1,7 @@
 #include "grid/engine/TextRank.h"
 
+#include "grid/engine/RadixSort.h"
+
 #include <QCollator>
 
 #include <algorithm>
@@ -10,7 +12,8 @@ namespace grid {
 namespace {
 
 // Distinct values of a text column: per row an id (0 = null), and one row holding each id.
-// An open-addressing table over string views of the column's own buffer.
+// An open-addressing table over the column's own buffer; each slot keeps 32 bits of the hash
+// beside the id, so probing past other values rarely has to read their text.
 void distinctValues(const table::Column& column, std::vector<std::uint32_t>& rowId,
                     std::vector<std::uint32_t>& rowOfId)
 {
@@ -18,7 +21,7 @@ void distinctValues(const table::Column& column, std::vector<std::uint32_t>& row
     std::size_t capacity = 16;
     while (capacity < rows * 2)
         capacity <<= 1;
-    std::vector<std::uint32_t> bucket(capacity, 0);  // id + 1; 0 = free
+    std::vector<std::uint64_t> bucket(capacity, 0);  // hash << 32 | (id + 1); 0 = free
     const std::hash<std::string_view> hash;
     rowId.assign(rows, 0);
     rowOfId.clear();
@@ -26,42 +29,172 @@ void distinctValues(const table::Column& column, std::vector<std::uint32_t>& row
         if (column.isNull(row))
             continue;
         const std::string_view value = column.text(row);
-        std::size_t slot = hash(value) & (capacity - 1);
-        while (bucket[slot] != 0 && column.text(rowOfId[bucket[slot] - 1]) != value)
+        const std::size_t h = hash(value);
+        const std::uint64_t tag = static_cast<std::uint64_t>(h >> 32) << 32;
+        std::size_t slot = h & (capacity - 1);
+        std::uint32_t id = 0;
+        while (bucket[slot] != 0) {
+            const auto candidate = static_cast<std::uint32_t>(bucket[slot]);
+            if ((bucket[slot] & ~std::uint64_t{0xFFFFFFFF}) == tag && column.text(rowOfId[candidate - 1]) == value) {
+                id = candidate;
+                break;
+            }
             slot = (slot + 1) & (capacity - 1);
-        if (bucket[slot] == 0) {
-            rowOfId.push_back(static_cast<std::uint32_t>(row));
-            bucket[slot] = static_cast<std::uint32_t>(rowOfId.size());
         }
-        rowId[row] = bucket[slot];
+        if (id == 0) {
+            rowOfId.push_back(static_cast<std::uint32_t>(row));
+            id = static_cast<std::uint32_t>(rowOfId.size());
+            bucket[slot] = tag | id;
+        }
+        rowId[row] = id;
     }
 }
 
 } // namespace
 
-TextRank::TextRank(const table::Column& column, const QLocale& locale)
+namespace {
+
+// Orders distinct values by their collation keys: right for every locale and every text, but
+// key making and key comparing cost about a microsecond per value.
+void sortByCollationKeys(std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& rowOfId,
+                         const table::Column& column, const QCollator& collator)
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(rowOfId.size());
+    for (std::uint32_t row : rowOfId)
+        keys.push_back(collator.sortKey(column.textValue(row)));
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : column.text(rowOfId[a]) < column.text(rowOfId[b]);
+    });
+}
+
+// ASCII text as UTF-16 for the collator, in a reused buffer.
+QStringView widenAscii(std::string_view text, std::vector<char16_t>& buffer)
+{
+    buffer.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        buffer[i] = static_cast<unsigned char>(text[i]);
+    return QStringView(buffer.data(), static_cast<qsizetype>(buffer.size()));
+}
+
+// The fast path for ASCII columns (codes, numbers as text, document ids, which often hold a
+// distinct value per row): most locales order ASCII like its case-folded bytes, so sort by those
+// bytes (radix sort on 8-byte chunks), order values that fold alike with the collator, and check
+// every neighbouring pair with the collator. If all pairs are in order the whole sequence is
+// (the collation is transitive); if one is not, the caller falls back to collation keys.
+class AsciiOrder {
+public:
+    AsciiOrder(const std::vector<std::uint32_t>& rowOfId, const table::Column& column, const FoldedColumn& folded,
+               const QCollator& collator)
+        : m_rowOfId(rowOfId), m_column(column), m_folded(folded), m_collator(collator)
+    {
+    }
+
+    bool sort(std::vector<std::uint32_t>& order)
+    {
+        sortRange(order, 0, order.size(), 0);
+        // Each value is widened once, as the right of one pair and then the left of the next.
+        if (order.empty())
+            return true;
+        QStringView left = widenAscii(textOf(order[0]), m_left);
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const QStringView right = widenAscii(textOf(order[i]), m_right);
+            if (m_collator.compare(left, right) > 0)
+                return false;
+            std::swap(m_left, m_right);
+            left = QStringView(m_left.data(), static_cast<qsizetype>(m_left.size()));
+        }
+        return true;
+    }
+
+private:
+    std::string_view foldedOf(std::uint32_t id) const { return m_folded.at(m_rowOfId[id]); }
+    std::string_view textOf(std::uint32_t id) const { return m_column.text(m_rowOfId[id]); }
+
+    int compare(std::uint32_t a, std::uint32_t b)
+    {
+        return m_collator.compare(widenAscii(textOf(a), m_left), widenAscii(textOf(b), m_right));
+    }
+
+    std::uint64_t chunk(std::uint32_t id, std::size_t depth) const
+    {
+        const std::string_view text = foldedOf(id);
+        std::uint64_t key = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            key = (key << 8) | (depth + i < text.size() ? static_cast<unsigned char>(text[depth + i]) : 0u);
+        return key;
+    }
+
+    void sortRange(std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end, std::size_t depth)
+    {
+        if (end - begin < 2)
+            return;
+        if (end - begin <= 16) {
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.begin() + static_cast<std::ptrdiff_t>(end),
+                      [&](std::uint32_t a, std::uint32_t b) {
+                          const std::string_view x = foldedOf(a);
+                          const std::string_view y = foldedOf(b);
+                          return x != y ? x < y : compare(a, b) < 0;
+                      });
+            return;
+        }
+        std::vector<std::uint32_t> ids(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       order.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<std::uint64_t> keys(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            keys[i] = chunk(ids[i], depth);
+        radixSortByKey(ids, keys);
+        std::copy(ids.begin(), ids.end(), order.begin() + static_cast<std::ptrdiff_t>(begin));
+        // Runs that share the chunk: longer ones go on with the next chunk; values that ended
+        // within it fold alike and go to the collator.
+        std::size_t run = 0;
+        while (run < ids.size()) {
+            std::size_t next = run + 1;
+            while (next < ids.size() && keys[next] == keys[run])
+                ++next;
+            if (next - run > 1) {
+                bool ended = true;
+                for (std::size_t i = run; i < next && ended; ++i)
+                    ended = foldedOf(ids[i]).size() <= depth + 8;
+                if (ended)
+                    std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin + run),
+                              order.begin() + static_cast<std::ptrdiff_t>(begin + next),
+                              [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+                else
+                    sortRange(order, begin + run, begin + next, depth + 8);
+            }
+            run = next;
+        }
+    }
+
+    const std::vector<std::uint32_t>& m_rowOfId;
+    const table::Column& m_column;
+    const FoldedColumn& m_folded;
+    const QCollator& m_collator;
+    std::vector<char16_t> m_left;
+    std::vector<char16_t> m_right;
+};
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+} // namespace
+
+TextRank::TextRank(const table::Column& column, const FoldedColumn& folded, const QLocale& locale)
     : m_column(&column), m_locale(locale)
 {
     std::vector<std::uint32_t> rowOfId;
     distinctValues(column, m_rowRank, rowOfId);
 
-    // Collation keys once per distinct value; comparing keys is a byte compare.
-    QCollator collator(locale);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(rowOfId.size());
-    for (std::uint32_t row : rowOfId)
-        keys.push_back(collator.sortKey(m_column->textValue(row)));
+    const QCollator collator(locale);
     std::vector<std::uint32_t> order(rowOfId.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = keys[a].compare(keys[b]);
-        if (c != 0)
-            return c < 0;
-        return m_column->text(rowOfId[a]) < m_column->text(rowOfId[b]);
-    });
-    keys.clear();
-    keys.shrink_to_fit();
+    if (!isAscii(column.textBytes()) || !AsciiOrder(rowOfId, column, folded, collator).sort(order))
+        sortByCollationKeys(order, rowOfId, column, collator);
 
     std::vector<std::uint32_t> rankOfId(rowOfId.size() + 1, 0);
     m_rowOfRank.resize(order.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/FoldedColumn.h"
 #include "table/Column.h"
 
 #include <QLocale>
@@ -16,7 +17,8 @@ namespace grid {
 // and grouping then compare integers instead of collating texts again and again.
 class TextRank {
 public:
-    TextRank(const table::Column& column, const QLocale& locale);
+    // folded is the column's case-folded copy (it speeds up the ordering of ASCII columns).
+    TextRank(const table::Column& column, const FoldedColumn& folded, const QLocale& locale);
 
     std::uint32_t rank(std::size_t row) const { return m_rowRank[row]; }
     const std::vector<std::uint32_t>& ranks() const { return m_rowRank; }

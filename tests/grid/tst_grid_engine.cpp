@@ -3,6 +3,8 @@
 #include "grid/GridTestTables.h"
 #include "grid/engine/GridEngine.h"
 
+#include <QCollator>
+#include <QRandomGenerator>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(grid::ColumnFilter)
@@ -64,6 +66,8 @@ private slots:
     void builderOperators();
     void filterTextRendersTheWholeFilter();
     void sortingTextsByCollationNumbersByValueNullsFirst();
+    void sortFollowsTheLocaleCollation_data();
+    void sortFollowsTheLocaleCollation();
     void headerClicksReverseAndExtraKeysAreStable();
     void displayPositionsFollowSortAndFilter();
     void reloadKeepsFilterSortGroupAndOrder();
@@ -248,6 +252,49 @@ void GridEngineTest::sortingTextsByCollationNumbersByValueNullsFirst()
     QCOMPARE(shown(engine, "marca"), (QStringList{"4", "6", "3", "2", "1", "5"}));
     engine.clearSort();
     QCOMPARE(shown(engine, "marca"), (QStringList{"1", "2", "3", "4", "5", "6"}));
+}
+
+void GridEngineTest::sortFollowsTheLocaleCollation_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("alphabet");
+    // ASCII columns take a byte-order shortcut that must agree with the collator, or give way to
+    // it: where punctuation sorts apart, where a tailoring reorders letters ("ch" after "h" in
+    // Slovak, "aa" last in Danish).
+    const QStringList alnum{"a", "A", "b", "B", "c", "h", "H", "0", "9", "y", "z"};
+    const QStringList punctuation{"a", "A", "c", "C", "h", "-", "_", " ", "0", "9", "y"};
+    const QStringList diacritics{"a", "ă", "s", "ș", "S", "Ș", "t", "ț", " ", "-"};
+    QTest::newRow("ro letters and digits") << romanian << alnum;
+    QTest::newRow("ro punctuation") << romanian << punctuation;
+    QTest::newRow("ro diacritics") << romanian << diacritics;
+    QTest::newRow("sk letters and digits") << QLocale(QLocale::Slovak, QLocale::Slovakia) << alnum;
+    QTest::newRow("da letters and digits") << QLocale(QLocale::Danish, QLocale::Denmark) << alnum;
+    QTest::newRow("us punctuation") << american << punctuation;
+}
+
+void GridEngineTest::sortFollowsTheLocaleCollation()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, alphabet);
+    QRandomGenerator random(7);
+    std::vector<std::vector<Cell>> rows;
+    for (int i = 0; i < 600; ++i) {
+        QString text;
+        const int length = 1 + random.bounded(12);
+        for (int c = 0; c < length; ++c)
+            text += alphabet[random.bounded(alphabet.size())];
+        rows.push_back({text.toStdString()});
+    }
+    rows.push_back({std::string("ch")});
+    rows.push_back({std::string("aa")});
+    grid::GridEngine engine;
+    engine.setLocale(locale);
+    engine.setTable(makeTable({{"t", ValueKind::Text, 20}}, rows));
+    engine.toggleSort("t");
+    const QStringList sorted = shown(engine, "t");
+    QCollator collator(locale);
+    for (qsizetype i = 1; i < sorted.size(); ++i)
+        QVERIFY2(collator.compare(sorted[i - 1], sorted[i]) <= 0, qPrintable(sorted[i - 1] + " > " + sorted[i]));
 }
 
 void GridEngineTest::headerClicksReverseAndExtraKeysAreStable()

@@ -1,0 +1,281 @@
+// Speed and memory of the grid engine on 1,000,000 x 33 rows, and of its XLSX export on
+// 100,000 x 57, each against a floor measured in the same run: a plain C++ scan of the same
+// column for filtering, libxlsxwriter writing the same cells directly for the export.
+//
+//   bench_grid [rows] [export-rows] [runs]
+
+#include "BenchData.h"
+
+#include "grid/engine/FoldedColumn.h"
+#include "grid/engine/GridEngine.h"
+#include "grid/xlsx/XlsxWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <ctime>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Processor time of the work: the machine is shared with builds, so wall-clock time is noisy;
+// the work is single-threaded, so processor time is what it costs. Wall time is kept beside it.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double lastWallMs = 0;
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    const double cpuStart = cpuMs();
+    work();
+    const double cpu = cpuMs() - cpuStart;
+    lastWallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return cpu;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Median processor time of runs of work, each after an untimed setup (the median wall time
+// goes to lastWallMs).
+double medianMs(int runs, const std::function<void()>& setup, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    std::vector<double> walls;
+    for (int i = 0; i < runs; ++i) {
+        setup();
+        times.push_back(millisecondsOf(work));
+        walls.push_back(lastWallMs);
+    }
+    lastWallMs = median(walls);
+    return median(times);
+}
+
+// A /proc/self/status figure in bytes (VmRSS, VmHWM).
+std::size_t procStatus(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stoull(line.substr(std::string(key).size() + 1)) * 1024;
+    return 0;
+}
+
+double mib(std::size_t bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+void report(const char* what, double ms, double floorMs = 0)
+{
+    if (floorMs > 0)
+        std::printf("  %-46s %9.1f ms cpu (%9.1f wall)  %5.2fx floor\n", what, ms, lastWallMs, ms / floorMs);
+    else
+        std::printf("  %-46s %9.1f ms cpu (%9.1f wall)\n", what, ms, lastWallMs);
+}
+
+// The floor for filtering: rows of a pre-folded column (same layout as the table's) that start
+// with / equal a text, pushed into an index vector.
+struct PlainFolded {
+    std::string bytes;
+    std::vector<std::uint32_t> ends;
+};
+
+PlainFolded foldPlain(const table::Column& column)
+{
+    PlainFolded folded;
+    for (std::size_t row = 0; row < column.size(); ++row) {
+        folded.bytes += grid::foldText(column.text(row));
+        folded.ends.push_back(static_cast<std::uint32_t>(folded.bytes.size()));
+    }
+    return folded;
+}
+
+std::vector<std::uint32_t> plainScan(const PlainFolded& folded, std::string_view text, bool prefix)
+{
+    std::vector<std::uint32_t> rows;
+    std::uint32_t begin = 0;
+    for (std::size_t row = 0; row < folded.ends.size(); ++row) {
+        const std::string_view value(folded.bytes.data() + begin, folded.ends[row] - begin);
+        if (prefix ? value.starts_with(text) : value == text)
+            rows.push_back(static_cast<std::uint32_t>(row));
+        begin = folded.ends[row];
+    }
+    return rows;
+}
+
+void reportMemory(const char* when, std::size_t baseline, std::size_t utf8)
+{
+    const std::size_t rss = procStatus("VmRSS:") - baseline;
+    const std::size_t peak = procStatus("VmHWM:") - baseline;
+    std::printf("  memory %-38s %6.0f MiB = %.2fx UTF-8   (peak VmHWM %6.0f MiB = %.2fx)\n", when, mib(rss),
+                double(rss) / double(utf8), mib(peak), double(peak) / double(utf8));
+}
+
+void benchEngine(std::size_t rows, int runs)
+{
+    const std::size_t baseline = procStatus("VmRSS:");
+    const auto table = gridbench::makePayroll({rows, 8, 22, 3});
+    const std::size_t utf8 = gridbench::utf8Size(*table);
+    std::printf("Engine: %zu rows x %zu columns (8 text, 22 number, 3 date), %.0f MiB as UTF-8 text\n", rows,
+                table->columnCount(), mib(utf8));
+    reportMemory("of the table alone", baseline, utf8);
+
+    auto engine = std::make_unique<grid::GridEngine>();
+    engine->setLocale(QLocale(QLocale::Romanian, QLocale::Romania));
+    report("load into the engine (folded copies)", medianMs(runs, [&] { engine->clearRows(); }, [&] { engine->setTable(table); }));
+    reportMemory("of the loaded grid", baseline, utf8);
+
+    const auto unsort = [&] { engine->clearSort(); };
+    report("first sort by text (collation ranks built)", millisecondsOf([&] { engine->toggleSort("nume_prenume"); }));
+    report("sort by text", medianMs(runs, unsort, [&] { engine->toggleSort("nume_prenume"); }));
+    report("sort by number", medianMs(runs, unsort, [&] { engine->toggleSort("suma5"); }));
+    report("sort by date", medianMs(runs, unsort, [&] { engine->toggleSort("data1"); }));
+    engine->clearSort();
+    report("first sort, a distinct text in every row", millisecondsOf([&] { engine->toggleSort("document"); }));
+    engine->clearSort();
+
+    const auto ungroup = [&] { engine->clearGrouping(); };
+    report("group by departament (50 values)", medianMs(runs, ungroup, [&] { engine->groupBy("departament"); }));
+    std::printf("    (%d group rows shown)\n", engine->rowCount());
+    report("expand all", medianMs(runs, [&] { engine->collapseAll(); }, [&] { engine->expandAll(); }));
+    engine->clearGrouping();
+    reportMemory("after sorting 3 text columns, grouping", baseline, utf8);
+
+    std::size_t sink = 0;
+    {
+        const PlainFolded plain = foldPlain(table->column(0));
+        const double prefixFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "ion", true).size(); });
+        const double equalFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "popescu ion a.", false).size(); });
+        report("floor: plain scan, starts with", prefixFloor);
+        report("floor: plain scan, equality", equalFloor);
+
+        const auto clear = [&] { engine->clearFilter(); };
+        const auto prefix = [&] { engine->setFilterRowText("nume_prenume", "ion%"); };
+        report("filter keystroke \"ion%\"", medianMs(runs, clear, prefix), prefixFloor);
+        std::printf("    (%d of %zu rows kept)\n", engine->filteredRowCount(), rows);
+        report("filter keystroke, equality",
+               medianMs(runs, clear, [&] { engine->setFilterRowText("nume_prenume", "popescu ion a."); }), equalFloor);
+        report("filter keystroke \"%escu%\" (inner run)",
+               medianMs(runs, clear, [&] { engine->setFilterRowText("nume_prenume", "%escu%"); }), prefixFloor);
+        report("second column's keystroke (AND)", medianMs(runs, [&] {
+            engine->clearFilter();
+            prefix();
+        }, [&] { engine->setFilterRowText("departament", "departamentul 17"); }));
+        report("number filter \"1234,5\"", medianMs(runs, clear, [&] { engine->setFilterRowText("suma3", "1234,5"); }));
+        report("clear the filter", medianMs(runs, prefix, clear));
+        engine->toggleSort("nume_prenume");
+        report("filter keystroke \"ion%\" while sorted", medianMs(runs, clear, prefix), prefixFloor);
+        engine->clearSort();
+        engine->groupBy("departament");
+        engine->expandAll();
+        report("filter keystroke \"ion%\" while grouped", medianMs(runs, clear, prefix), prefixFloor);
+    }
+    if (sink == 42)
+        std::puts("");
+}
+
+// The floor for the export: the same cells written straight from the columns.
+void writeDirect(const table::Table& table, const QString& path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    for (std::size_t c = 0; c < table.columnCount(); ++c)
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.column(c).name().c_str(), bold);
+    std::string text;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        for (std::size_t c = 0; c < table.columnCount(); ++c) {
+            const table::Column& column = table.column(c);
+            if (column.isNull(row))
+                continue;
+            const auto r = static_cast<lxw_row_t>(row + 1);
+            const auto col = static_cast<lxw_col_t>(c);
+            switch (column.storage()) {
+            case table::Storage::Text:
+                text.assign(column.text(row));
+                worksheet_write_string(sheet, r, col, text.c_str(), nullptr);
+                break;
+            case table::Storage::Number: worksheet_write_number(sheet, r, col, column.number(row), nullptr); break;
+            case table::Storage::Date:
+                worksheet_write_number(sheet, r, col, column.julianDay(row) - 2415019.0, date);
+                break;
+            case table::Storage::DateTime: break;
+            }
+        }
+    }
+    workbook_close(book);
+}
+
+void benchExport(std::size_t rows, int runs)
+{
+    const auto table = gridbench::makePayroll({rows, 12, 40, 5});
+    std::printf("Export: %zu rows x %zu columns (12 text, 40 number, 5 date)\n", rows, table->columnCount());
+    grid::GridEngine engine;
+    engine.setLocale(QLocale(QLocale::Romanian, QLocale::Romania));
+    engine.setTable(table);
+    const QString dir = QDir::tempPath();
+    const QString direct = dir + "/bench-grid-direct.xlsx";
+    const QString viaGrid = dir + "/bench-grid-engine.xlsx";
+    // Runs alternate between the two writers, so that neither gains from going second.
+    std::vector<double> floorTimes, gridTimes, floorWalls, gridWalls;
+    for (int i = 0; i < runs; ++i) {
+        floorTimes.push_back(millisecondsOf([&] { writeDirect(*table, direct); }));
+        floorWalls.push_back(lastWallMs);
+        gridTimes.push_back(millisecondsOf([&] { grid::writeXlsx(engine, viaGrid); }));
+        gridWalls.push_back(lastWallMs);
+    }
+    const double floor = median(floorTimes);
+    lastWallMs = median(floorWalls);
+    report("floor: libxlsxwriter writing the cells directly", floor);
+    lastWallMs = median(gridWalls);
+    report("writeXlsx of the grid", median(gridTimes), floor);
+    std::printf("    (files: %.1f MiB direct, %.1f MiB via the grid)\n", mib(QFile(direct).size()), mib(QFile(viaGrid).size()));
+    engine.groupBy("departament");
+    report("writeXlsx grouped by departament", medianMs(runs, [] {}, [&] { grid::writeXlsx(engine, viaGrid); }), floor);
+    QFile::remove(direct);
+    QFile::remove(viaGrid);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::size_t rows = argc > 1 ? std::stoull(argv[1]) : 1000000;
+    const std::size_t exportRows = argc > 2 ? std::stoull(argv[2]) : 100000;
+    const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
+    std::printf("Medians of %d runs\n", runs);
+    benchEngine(rows, runs);
+    benchExport(exportRows, std::max(3, runs / 2 + 1));
+    return 0;
+}
