@@ -21,6 +21,7 @@ public:
     void setStyleSheetColours(const GridStyleSheet& sheet);
     QToolButton* clearButton() const { return m_clear; }
     QToolButton* customizeButton() const { return m_customize; }
+    QLabel* textLabel() const { return m_text; }
 
 signals:
     void clearRequested();

@@ -44,6 +44,7 @@ public:
     void setPosition(qsizetype focusedRow, qsizetype rowCount);
     void setBookmarkSet(bool set);
     QString infoText() const;
+    QLabel* infoPanel() const { return m_info; }
 
 signals:
     void clicked(grid::NavigatorButton which);

@@ -550,10 +550,15 @@ void GridView::updateTabOrder()
     for (const QString& field : m_filterRow->fields())
         chain.append(m_filterRow->editor(field));
     chain.append(m_view);
+    for (const QString& field : m_filterRow->fields())
+        if (QLabel* total = m_footer->cell(field); total && total->focusPolicy() != Qt::NoFocus)
+            chain.append(total);
     chain.append(m_filterPanel->clearButton());
+    chain.append(m_filterPanel->textLabel());
     chain.append(m_filterPanel->customizeButton());
     for (int i = 0; i < navigatorButtonCount; ++i)
         chain.append(m_navigator->button(NavigatorButton(i)));
+    chain.append(m_navigator->infoPanel());
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }

@@ -133,6 +133,7 @@ private slots:
     void headerDropDownPicksValues();
     void footerSummaryIsReadable();
     void everyControlHasAnAccessibleName();
+    void tabWalksThePartsInOrder();
 };
 
 void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
@@ -539,6 +540,27 @@ void GridViewTest::everyControlHasAnAccessibleName()
     QAccessibleInterface* cell = table->tableInterface()->cellAt(1, f.grid->engine().columnOf("nume"));
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), f.cell(1, "nume"));
+}
+
+void GridViewTest::tabWalksThePartsInOrder()
+{
+    Fixture f;
+    f.grid->groupBy("dept");
+    f.grid->setFooterSummary("marca", "#,##0");
+    f.grid->setFilterRowText("nume", "%");
+    auto* level = f.grid->groupByBox()->findChild<QToolButton*>();
+    QTRY_VERIFY(level->isVisible());
+    level->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), level);
+    QStringList walk{QApplication::focusWidget()->accessibleName()};
+    for (int step = 0; step < 16; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walk.append(QApplication::focusWidget()->accessibleName());
+    }
+    // Disabled navigator buttons (the first row is focused; the grid is read-only) are passed by.
+    QCOMPARE(walk, (QStringList{"Grouped by dept", "nume filter", "marca filter", "note filter", "Rows", "marca",
+                                "Clear filter", "Filter", "Customize filter", "Next", "Next Page", "Last", "Refresh",
+                                "Save Bookmark", "Filter", "Record position", "Grouped by dept"}));
 }
 
 QTEST_MAIN(GridViewTest)
