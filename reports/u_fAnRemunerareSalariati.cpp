@@ -1,11 +1,101 @@
 #include "reports/u_fAnRemunerareSalariati.h"
 
+#include "platform/Anchors.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/LinkLabel.h"
+#include "platform/ShortDate.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportStatements.h"
+#include "reports/ReportWindow.h"
+#include "session/u_dmCon.h"
 #include "ui_u_fAnRemunerareSalariati.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include <stdexcept>
+
+namespace {
+
+// A date box whose text the user has emptied (or left unreadable) holds no date: the load is
+// refused rather than sending a made-up date to the database.
+QDate dateOf(const QDateEdit& box, const char* caption)
+{
+    const QString text = box.text().trimmed();
+    const QDate date = box.locale().toDate(text, box.displayFormat());
+    if (text.isEmpty() || !date.isValid())
+        throw std::runtime_error(QStringLiteral("Completati %1 cu o data valida").arg(QLatin1String(caption)).toStdString());
+    return date;
+}
+
+} // namespace
+
 TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataModule)
-    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TfAnRemunerareSalariati>()), dmCon(dataModule)
+    : QWidget(owner, Qt::Window),
+      dsAnalizaIstStat(QStringLiteral("dsAnalizaIstStat"), &dataModule->conQel),
+      ui(std::make_unique<Ui::TfAnRemunerareSalariati>()),
+      dmCon(dataModule)
 {
     ui->setupUi(this);
+    cxGrid1 = ui->cxGrid1;
+    cxDateEditDataIncep = ui->cxDateEditDataIncep;
+    cxDateEditDataSfarsit = ui->cxDateEditDataSfarsit;
+    cxButton2 = ui->cxButton2;
+    cxButton3 = ui->cxButton3;
+    Label11 = ui->Label11;
+    Label15 = ui->Label15;
+    Label2 = ui->Label2;
+    Label1 = ui->Label1;
+    SaveDialog1 = createSaveDialog(this);
+
+    for (QDateEdit* box : {cxDateEditDataIncep, cxDateEditDataSfarsit})
+        box->setDisplayFormat(platform::shortDateFormat());
+
+    configureAnalizaIstStat(dsAnalizaIstStat);
+    setUpReportGrid(*cxGrid1, *dmCon, analizaIstStatGridColumns());
+    cxGrid1->setFooterSummary(QStringLiteral("ore_libere_platite"), QStringLiteral("#,##0"));
+    dsouAnalizaIstStat = new ReportDataSource(dsAnalizaIstStat, *cxGrid1, this);
+    dsouAnalizaIstStat->setObjectName(QStringLiteral("dsouAnalizaIstStat"));
+
+    platform::anchor(cxGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    for (QWidget* bottomLine : std::initializer_list<QWidget*>{cxButton3, Label2, Label1})
+        platform::anchor(bottomLine, Qt::LeftEdge | Qt::BottomEdge);
+    for (QLabel* label : {Label11, Label15, Label2, static_cast<QLabel*>(Label1)})
+        label->adjustSize();
+
+    connect(cxButton2, &QPushButton::clicked, this, platform::guarded([this] { cxButton2Click(); }));
+    connect(cxButton3, &QPushButton::clicked, this, platform::guarded([this] { cxButton3Click(); }));
+    connect(Label1, &platform::LinkLabel::clicked, this, platform::guarded([this] { Label1Click(); }));
+    FormCreate();
 }
 
 TfAnRemunerareSalariati::~TfAnRemunerareSalariati() = default;
+
+void TfAnRemunerareSalariati::FormCreate()
+{
+    const QDate today = QDate::currentDate();
+    cxDateEditDataIncep->setDate(today);
+    cxDateEditDataSfarsit->setDate(today);
+}
+
+void TfAnRemunerareSalariati::cxButton2Click()
+{
+    const QDate first = dateOf(*cxDateEditDataIncep, "data de inceput");
+    const QDate last = dateOf(*cxDateEditDataSfarsit, "data de sfarsit");
+    loadReport([&] {
+        dsAnalizaIstStat.close();
+        dsAnalizaIstStat.paramByName(QStringLiteral("pDataIncep")).setDate(first);
+        dsAnalizaIstStat.paramByName(QStringLiteral("pDataSf")).setDate(last);
+        dsAnalizaIstStat.open();
+    });
+}
+
+void TfAnRemunerareSalariati::cxButton3Click()
+{
+    exportReport({&dsAnalizaIstStat, cxGrid1, SaveDialog1, Label1, QStringLiteral("AnRemunerareAng_")});
+}
+
+void TfAnRemunerareSalariati::Label1Click()
+{
+    openLastExport(*Label1);
+}

@@ -1,11 +1,64 @@
 #include "reports/u_fAnalizaStat.h"
 
+#include "platform/Anchors.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/LinkLabel.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportStatements.h"
+#include "reports/ReportWindow.h"
+#include "session/u_dmCon.h"
 #include "ui_u_fAnalizaStat.h"
 
 TfAnalizaStat::TfAnalizaStat(QWidget* owner, TdmCon* dataModule)
-    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TfAnalizaStat>()), dmCon(dataModule)
+    : QWidget(owner, Qt::Window),
+      dsAnalizaStat(QStringLiteral("dsAnalizaStat"), &dataModule->conQel),
+      ui(std::make_unique<Ui::TfAnalizaStat>()),
+      dmCon(dataModule)
 {
     ui->setupUi(this);
+    cxGrid1 = ui->cxGrid1;
+    cxButton2 = ui->cxButton2;
+    cxButton1 = ui->cxButton1;
+    Label6 = ui->Label6;
+    LabelPathSave = ui->LabelPathSave;
+    SaveDialog1 = createSaveDialog(this);
+
+    configureAnalizaStat(dsAnalizaStat);
+    setUpReportGrid(*cxGrid1, *dmCon, analizaStatGridColumns());
+    dsouAnalizaStat = new ReportDataSource(dsAnalizaStat, *cxGrid1, this);
+    dsouAnalizaStat->setObjectName(QStringLiteral("dsouAnalizaStat"));
+
+    platform::anchor(cxGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    for (QWidget* bottomLine : std::initializer_list<QWidget*>{cxButton1, Label6, LabelPathSave})
+        platform::anchor(bottomLine, Qt::LeftEdge | Qt::BottomEdge);
+    for (QLabel* label : {Label6, static_cast<QLabel*>(LabelPathSave)})
+        label->adjustSize();
+
+    connect(cxButton2, &QPushButton::clicked, this, platform::guarded([this] { cxButton2Click(); }));
+    connect(cxButton1, &QPushButton::clicked, this, platform::guarded([this] { cxButton1Click(); }));
+    connect(LabelPathSave, &platform::LinkLabel::clicked, this, platform::guarded([this] { LabelPathSaveClick(); }));
 }
 
 TfAnalizaStat::~TfAnalizaStat() = default;
+
+void TfAnalizaStat::cxButton2Click()
+{
+    // A second press re-runs the open statement, so the grid keeps the user's filter, sorting
+    // and grouping over the new rows.
+    loadReport([this] {
+        if (dsAnalizaStat.isActive())
+            dsAnalizaStat.refresh();
+        else
+            dsAnalizaStat.open();
+    });
+}
+
+void TfAnalizaStat::cxButton1Click()
+{
+    exportReport({&dsAnalizaStat, cxGrid1, SaveDialog1, LabelPathSave, QStringLiteral("AnalizaStat_")});
+}
+
+void TfAnalizaStat::LabelPathSaveClick()
+{
+    openLastExport(*LabelPathSave);
+}

@@ -1,0 +1,90 @@
+#include "reports/ReportExport.h"
+
+#include "db/PgQuery.h"
+#include "grid/view/GridView.h"
+#include "platform/AtomicFile.h"
+#include "platform/ShellFolders.h"
+#include "platform/ShellOpen.h"
+#include "platform/ShortDate.h"
+#include "platform/WaitCursor.h"
+
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace {
+
+const QString noRowsMessage = QStringLiteral("Nu aveti inregistrari, apasati butonul \"Prezinta date\"");
+
+qsizetype lastSeparator(const QString& name)
+{
+    qsizetype position = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u':'));
+#ifndef Q_OS_WIN
+    position = std::max(position, name.lastIndexOf(u'/'));
+#endif
+    return position;
+}
+
+void writeWorkbook(const grid::GridView& grid, const QString& target)
+{
+    platform::AtomicFileWriter writer(target);
+    try {
+        grid.exportXlsx(writer.temporaryPath());
+    } catch (const platform::FileError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw platform::FileError(platform::fileCreationMessage(target, QString::fromUtf8(error.what())));
+    }
+    writer.commit();
+}
+
+} // namespace
+
+QString proposedExportName(const QString& folder, const QString& prefix, QString shortDate)
+{
+    for (const QChar unsafe : {u'/', u'\\', u':'})
+        shortDate.replace(unsafe, u'-');
+    return folder + platform::nativeSeparator() + prefix + shortDate + QStringLiteral(".xlsx");
+}
+
+QString exportFileName(const QString& confirmedName)
+{
+    QString name = confirmedName;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > lastSeparator(name))
+        name.truncate(dot);
+    name += QStringLiteral(".xlsx");
+#ifdef Q_OS_WIN
+    name.replace(u'/', u'\\');
+#endif
+    return name;
+}
+
+void exportReport(const ReportExportLine& line)
+{
+    if (line.query->recordCount() == 0)
+        throw std::runtime_error(noRowsMessage.toStdString());
+    QFileDialog& dialog = *line.saveDialog;
+    dialog.setNameFilter(QStringLiteral("*.xlsx"));
+    const QString proposed = proposedExportName(platform::commonAppDataFolder(), line.filePrefix,
+                                                platform::shortDateText(QDate::currentDate()));
+    dialog.setDirectory(QFileInfo(proposed).absolutePath());
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString target = exportFileName(dialog.selectedFiles().constFirst());
+    {
+        platform::WaitCursor waitCursor;
+        writeWorkbook(*line.grid, target);
+    }
+    line.lastFileLabel->setText(target);
+    line.lastFileLabel->adjustSize();
+}
+
+void openLastExport(const QLabel& lastFileLabel)
+{
+    platform::shellOpen(lastFileLabel.text());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QLabel;
+namespace db {
+class PgQuery;
+}
+namespace grid {
+class GridView;
+}
+
+// What one report window hands to the export: its query (whose rows are counted), its grid
+// (whose view is written), its save dialog, its last-exported-file label and its file prefix.
+struct ReportExportLine {
+    db::PgQuery* query;
+    grid::GridView* grid;
+    QFileDialog* saveDialog;
+    QLabel* lastFileLabel;
+    QString filePrefix; // "AnalizaStat_" or "AnRemunerareAng_"
+};
+
+// "Export Excel": refuses a report without rows, proposes a dated name in the export folder,
+// asks where to save, writes the grid's view as an XLSX workbook all at once and shows the path
+// written in the label. A cancelled dialog changes nothing.
+void exportReport(const ReportExportLine& line);
+
+// Clicking the last-exported-file label: asks the desktop to open the file it names.
+void openLastExport(const QLabel& lastFileLabel);
+
+// The proposed file: the export folder, the prefix, the date as the user's short date format
+// writes it (characters that cannot stand in a file name made "-"), ".xlsx".
+QString proposedExportName(const QString& folder, const QString& prefix, QString shortDate);
+
+// The name actually written: ".xlsx" in place of the extension the name has (a "." in a folder
+// name does not count), or appended when it has none; on Windows "/" becomes "\".
+QString exportFileName(const QString& confirmedName);

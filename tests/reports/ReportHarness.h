@@ -1,0 +1,79 @@
+#pragma once
+
+// Program objects for report tests: the company connection pointed straight at a report fixture
+// database (the sign-in itself is tested elsewhere), errors recorded instead of shown in a box.
+
+#include "app/ProgramObjects.h"
+#include "grid/view/GridView.h"
+#include "platform/ApplicationName.h"
+#include "platform/ErrorDisplay.h"
+#include "reports/u_fAnRemunerareSalariati.h"
+#include "reports/u_fAnalizaStat.h"
+#include "session/u_dmCon.h"
+#include "support/TestEnv.h"
+
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+class ReportHarness {
+public:
+    explicit ReportHarness(const QString& database = QStringLiteral("kv_reports"))
+    {
+        platform::setApplicationName(QStringLiteral("kventrz"));
+        platform::setErrorDisplay([this](const QString&, const QString& text) { shown << text; });
+        objects = std::make_unique<ProgramObjects>();
+        pointAt(database);
+    }
+    ~ReportHarness() { platform::setErrorDisplay({}); }
+
+    void pointAt(const QString& database)
+    {
+        db::PgConnection& conQel = objects->dmCon->conQel;
+        conQel.setServer(testenv::host());
+        conQel.setPort(testenv::tlsPort());
+        conQel.setDatabase(database);
+        conQel.setPassword(testenv::password());
+        conQel.setSslMode(db::SslMode::Prefer);
+    }
+
+    TfAnalizaStat& stat() { return *objects->fAnalizaStat; }
+    TfAnRemunerareSalariati& history() { return *objects->fAnRemunerareSalariati; }
+
+    // Clicks a button and returns what was shown meanwhile.
+    QStringList press(QPushButton* button)
+    {
+        shown.clear();
+        button->click();
+        return shown;
+    }
+
+    // Answers the next save dialog of a window with a file name, or cancels it.
+    static void answerSaveDialog(QFileDialog* dialog, const QString& fileName)
+    {
+        QTimer::singleShot(0, dialog, [dialog, fileName] {
+            if (fileName.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            proposed() = dialog->selectedFiles().value(0);
+            // Typed into the name box, as a user would (selectFile() treats a path whose folder
+            // does not exist as relative to the current one).
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(fileName);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    }
+    static QString& proposed()
+    {
+        static QString name;
+        return name;
+    }
+
+    QStringList shown;
+    std::unique_ptr<ProgramObjects> objects;
+};

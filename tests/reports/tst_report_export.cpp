@@ -1,0 +1,196 @@
+#include "ReportHarness.h"
+
+#include "platform/LinkLabel.h"
+#include "platform/ShellFolders.h"
+#include "platform/ShortDate.h"
+#include "reports/ReportExport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isXlsx(const QString& path)
+{
+    return fileBytes(path).startsWith("PK\x03\x04");
+}
+
+} // namespace
+
+class TestReportExport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void extensionRule_data();
+    void extensionRule();
+    void proposedName_data();
+    void proposedName();
+    void noRowsRefusedWithoutDialog();
+    void exportWritesViewAndShowsPath();
+    void exportWithEveryRowFilteredOut();
+    void cancelledDialogChangesNothing();
+    void unwritableTargetLeavesOldWorkbook();
+    void missingFolderReported();
+
+private:
+    QTemporaryDir m_documents;
+};
+
+void TestReportExport::initTestCase()
+{
+    // The proposed folder (the documents folder here) must not be the user's real one.
+    qputenv("HOME", m_documents.path().toUtf8());
+    QDir(m_documents.path()).mkpath("Documents");
+}
+
+void TestReportExport::extensionRule_data()
+{
+    QTest::addColumn<QString>("confirmed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "/d/Raport" << "/d/Raport.xlsx";
+    QTest::newRow("other extension") << "/d/Raport.xls" << "/d/Raport.xlsx";
+    QTest::newRow("already xlsx") << "/d/Raport.xlsx" << "/d/Raport.xlsx";
+    QTest::newRow("several dots") << "/d/a.b.c" << "/d/a.b.xlsx";
+    QTest::newRow("dot only in folder") << "/d/v1.2/Raport" << "/d/v1.2/Raport.xlsx";
+    QTest::newRow("backslash folder") << "C:\\x.y\\Raport" << "C:\\x.y\\Raport.xlsx";
+    QTest::newRow("drive only") << "C:Raport" << "C:Raport.xlsx";
+}
+
+void TestReportExport::extensionRule()
+{
+    QFETCH(QString, confirmed);
+    QFETCH(QString, written);
+    QCOMPARE(exportFileName(confirmed), written);
+}
+
+void TestReportExport::proposedName_data()
+{
+    QTest::addColumn<QString>("shortDate");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("full stops") << "17.04.2025" << "/f/AnRemunerareAng_17.04.2025.xlsx";
+    QTest::newRow("slashes") << "17/04/2025" << "/f/AnRemunerareAng_17-04-2025.xlsx";
+    QTest::newRow("backslash and colon") << "17\\04:2025" << "/f/AnRemunerareAng_17-04-2025.xlsx";
+}
+
+void TestReportExport::proposedName()
+{
+    QFETCH(QString, shortDate);
+    QFETCH(QString, name);
+    QCOMPARE(proposedExportName("/f", "AnRemunerareAng_", shortDate), name);
+}
+
+void TestReportExport::noRowsRefusedWithoutDialog()
+{
+    KV_REQUIRE_DATABASES();
+    ReportHarness h;
+    const QString expected = "Nu aveti inregistrari, apasati butonul \"Prezinta date\"";
+    QCOMPARE(expected.size(), 54);
+    QCOMPARE(h.press(h.stat().cxButton1), QStringList{expected});
+    QVERIFY(!h.stat().SaveDialog1->isVisible());
+    // A loaded report without rows is refused the same way.
+    TfAnRemunerareSalariati& w = h.history();
+    w.cxDateEditDataIncep->setDate(QDate(2000, 1, 1));
+    w.cxDateEditDataSfarsit->setDate(QDate(2000, 1, 31));
+    QCOMPARE(h.press(w.cxButton2), QStringList());
+    QCOMPARE(h.press(w.cxButton3), QStringList{expected});
+}
+
+void TestReportExport::exportWritesViewAndShowsPath()
+{
+    KV_REQUIRE_DATABASES();
+    ReportHarness h;
+    QTemporaryDir dir;
+    TfAnalizaStat& w = h.stat();
+    h.press(w.cxButton2);
+    const QString confirmed = dir.filePath("Raport.xls");
+    ReportHarness::answerSaveDialog(w.SaveDialog1, confirmed);
+    QCOMPARE(h.press(w.cxButton1), QStringList());
+    const QString written = dir.filePath("Raport.xlsx");
+    QVERIFY(isXlsx(written));
+    QVERIFY(!QFile::exists(confirmed));
+    QCOMPARE(w.LabelPathSave->text(), written);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Raport.xlsx"});
+    const QString expectedProposal = platform::commonAppDataFolder() + "/AnalizaStat_"
+                                   + QString(platform::shortDateText(QDate::currentDate())).replace('/', '-') + ".xlsx";
+    QCOMPARE(ReportHarness::proposed(), expectedProposal);
+
+    // Exporting again over the same file replaces it without a question.
+    ReportHarness::answerSaveDialog(w.SaveDialog1, written);
+    QCOMPARE(h.press(w.cxButton1), QStringList());
+    QVERIFY(isXlsx(written));
+}
+
+void TestReportExport::exportWithEveryRowFilteredOut()
+{
+    KV_REQUIRE_DATABASES();
+    ReportHarness h;
+    QTemporaryDir dir;
+    TfAnalizaStat& w = h.stat();
+    h.press(w.cxButton2);
+    w.cxGrid1->setFilterRowText("nume_prenume", "nobody");
+    QCOMPARE(w.cxGrid1->engine().rowCount(), 0);
+    ReportHarness::answerSaveDialog(w.SaveDialog1, dir.filePath("gol"));
+    QCOMPARE(h.press(w.cxButton1), QStringList());
+    QVERIFY(isXlsx(dir.filePath("gol.xlsx")));
+}
+
+void TestReportExport::cancelledDialogChangesNothing()
+{
+    KV_REQUIRE_DATABASES();
+    ReportHarness h;
+    QTemporaryDir dir;
+    TfAnalizaStat& w = h.stat();
+    h.press(w.cxButton2);
+    ReportHarness::answerSaveDialog(w.SaveDialog1, dir.filePath("a.xlsx"));
+    h.press(w.cxButton1);
+    ReportHarness::answerSaveDialog(w.SaveDialog1, QString());
+    QCOMPARE(h.press(w.cxButton1), QStringList());
+    QCOMPARE(w.LabelPathSave->text(), dir.filePath("a.xlsx"));
+}
+
+void TestReportExport::unwritableTargetLeavesOldWorkbook()
+{
+    KV_REQUIRE_DATABASES();
+    ReportHarness h;
+    QTemporaryDir dir;
+    TfAnalizaStat& w = h.stat();
+    h.press(w.cxButton2);
+    const QString target = dir.filePath("vechi.xlsx");
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old workbook");
+    }
+    QFile::setPermissions(target, QFile::ReadOwner);
+    ReportHarness::answerSaveDialog(w.SaveDialog1, target);
+    QCOMPARE(h.press(w.cxButton1),
+             QStringList{QString("Cannot create file \"%1\". Permission denied.").arg(target)});
+    QCOMPARE(fileBytes(target), QByteArray("old workbook"));
+    QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vechi.xlsx"});
+}
+
+void TestReportExport::missingFolderReported()
+{
+    KV_REQUIRE_DATABASES();
+    ReportHarness h;
+    QTemporaryDir dir;
+    TfAnRemunerareSalariati& w = h.history();
+    w.cxDateEditDataIncep->setDate(QDate(2025, 1, 1));
+    w.cxDateEditDataSfarsit->setDate(QDate(2025, 3, 31));
+    h.press(w.cxButton2);
+    const QString target = dir.filePath("nu/exista/r.xlsx");
+    ReportHarness::answerSaveDialog(w.SaveDialog1, target);
+    const QStringList shown = h.press(w.cxButton3);
+    QCOMPARE(shown, QStringList{QString("Cannot create file \"%1\". No such file or directory.").arg(target)});
+    QCOMPARE(w.Label1->text(), QString("LabelPathSave"));
+}
+
+QTEST_MAIN(TestReportExport)
+#include "tst_report_export.moc"
