@@ -254,6 +254,10 @@ table::TablePtr fetchAll(PGconn* conn, const StatementRun& run)
             }
         } catch (const PgError& error) {
             failure = error;
+        } catch (const std::exception& error) {
+            // Out of memory, or a text column past 4 GiB: reported like any failed open, and
+            // the remaining results are still read so the session stays usable.
+            failure = PgError(std::string(error.what()));
         }
     }
     if (failure)
