@@ -54,6 +54,7 @@ private slots:
     void sslModes_data();
     void sslModes();
     void verifyFullRefusesCertificateOfAnotherAuthority();
+    void verifyFullChecksHostName();
 
     void connectFailures_data();
     void connectFailures();
@@ -186,6 +187,34 @@ void TestPgConnection::verifyFullRefusesCertificateOfAnotherAuthority()
         QFAIL("connected to a server whose certificate the given CA did not sign");
     } catch (const PgError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("certificate verify failed")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!connection.connected());
+}
+
+// The same server reached under a name its certificate does not carry: the IPv4-mapped IPv6
+// form of 127.0.0.1 (the certificate names 127.0.0.1 and localhost). Only a host-name check
+// (verify-full) refuses it; a chain check alone (verify-ca) would not.
+void TestPgConnection::verifyFullChecksHostName()
+{
+    const QString mappedAddress = QStringLiteral("::ffff:") + testenv::host();
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    connection.setServer(mappedAddress);
+    connection.setSslMode(SslMode::Require);
+    try {
+        connection.connect();
+    } catch (const PgError& e) {
+        QSKIP(qPrintable("the IPv4-mapped address is not reachable here: " + e.message()));
+    }
+    connection.close();
+
+    connection.setRootCertificate(testenv::rootCertificate());
+    try {
+        connection.connect();
+        QFAIL("verify-full accepted a host name the certificate does not carry");
+    } catch (const PgError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("does not match host name")),
                  qPrintable(e.message()));
     }
     QVERIFY(!connection.connected());
