@@ -9,6 +9,7 @@ namespace grid {
 GridFooter::GridFooter(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Footer"));
+    m_area = new QWidget(this);
     setStyleSheetColours(GridStyleSheet::devExpress());
 }
 
@@ -49,7 +50,7 @@ void GridFooter::setCells(const QStringList& fields, const QStringList& texts, c
         m_cells.clear();
         m_fields = fields;
         for (const QString& field : fields) {
-            auto* label = new QLabel(this);
+            auto* label = new QLabel(m_area);
             label->setAccessibleName(field);
             label->setTextFormat(Qt::PlainText);
             label->setContentsMargins(3, 0, 3, 0);
@@ -70,18 +71,15 @@ void GridFooter::setCells(const QStringList& fields, const QStringList& texts, c
 
 void GridFooter::placeCells(const QHeaderView* header, int left, int width)
 {
+    m_area->setGeometry(left, 0, std::max(0, width), height());
     for (qsizetype column = 0; column < m_cells.size(); ++column) {
         QLabel* label = m_cells[column];
-        const int x = column < header->count() ? header->sectionViewportPosition(int(column)) : -1;
-        const int size = column < header->count() ? header->sectionSize(int(column)) : 0;
-        // Cells scrolled out of the columns' area are hidden rather than drawn over the edge.
-        if (size <= 0 || x + size <= 0 || x >= width) {
+        if (column >= header->count()) {
             label->hide();
             continue;
         }
-        const int from = std::max(x, 0);
-        const int to = std::min(x + size, width);
-        label->setGeometry(left + from + 1, 2, std::max(0, to - from - 2), height() - 4);
+        label->setGeometry(header->sectionViewportPosition(int(column)) + 1, 2,
+                           std::max(0, header->sectionSize(int(column)) - 2), height() - 4);
         label->show();
     }
     update();
@@ -94,9 +92,10 @@ void GridFooter::paintEvent(QPaintEvent*)
     painter.setPen(m_background.darker(140));
     painter.drawLine(0, 0, width() - 1, 0);
     // Summary cells sit in a sunken box, as footers draw them.
+    painter.setClipRect(m_area->geometry());
     for (const QLabel* label : m_cells)
         if (label->isVisible() && !label->text().isEmpty())
-            painter.drawRect(label->geometry().adjusted(0, 0, -1, -1));
+            painter.drawRect(label->geometry().translated(m_area->pos()).adjusted(0, 0, -1, -1));
 }
 
 } // namespace grid

@@ -33,6 +33,9 @@ private:
     void applyColours();
 
     QStringList m_fields;
+    // The cells live in an area spanning the columns' part of the grid, which clips a cell
+    // scrolled half out of view like the header clips its section.
+    QWidget* m_area = nullptr;
     QList<QLabel*> m_cells;
     QColor m_background;
     QColor m_text;

@@ -514,7 +514,14 @@ void GridView::syncScrollBar()
     m_hbar->setPageStep(inner->pageStep());
     m_hbar->setSingleStep(inner->singleStep());
     m_hbar->setValue(inner->value());
-    m_hbar->setVisible(inner->maximum() > inner->minimum());
+    // Showing or hiding the bar changes the layout, and this runs while the layout is placing
+    // the view: the change waits until the layout pass has ended.
+    const bool needed = inner->maximum() > inner->minimum();
+    if (needed == m_hbar->isHidden())
+        QMetaObject::invokeMethod(m_hbar, [this] {
+            const QScrollBar* bar = m_view->horizontalScrollBar();
+            m_hbar->setHidden(bar->maximum() <= bar->minimum());
+        }, Qt::QueuedConnection);
 }
 
 void GridView::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -134,6 +135,7 @@ private slots:
     void footerSummaryIsReadable();
     void everyControlHasAnAccessibleName();
     void tabWalksThePartsInOrder();
+    void filterRowAndFooterFollowTheColumns();
 };
 
 void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
@@ -561,6 +563,37 @@ void GridViewTest::tabWalksThePartsInOrder()
     QCOMPARE(walk, (QStringList{"Grouped by dept", "nume filter", "marca filter", "note filter", "Rows", "marca",
                                 "Clear filter", "Filter", "Customize filter", "Next", "Next Page", "Last", "Refresh",
                                 "Save Bookmark", "Filter", "Record position", "Grouped by dept"}));
+}
+
+void GridViewTest::filterRowAndFooterFollowTheColumns()
+{
+    Fixture f;
+    f.grid->setFooterSummary("marca", "#,##0");
+    f.window.resize(300, 300);
+    f.grid->resize(300, 300);
+    grid::GridHeader* header = f.grid->header();
+    const auto sectionLeft = [&](const QString& field) {
+        const int column = f.grid->engine().columnOf(field);
+        return header->viewport()->mapTo(f.grid, QPoint(header->sectionViewportPosition(column), 0)).x();
+    };
+    const auto leftOf = [&](QWidget* widget) { return widget->mapTo(f.grid, QPoint(0, 0)).x(); };
+    const auto check = [&] {
+        for (const QString& field : QStringList{"nume", "dept", "marca", "note"})
+            QCOMPARE(leftOf(f.filterEditor(field)), sectionLeft(field) + 1);
+        QCOMPARE(leftOf(f.grid->footer()->cell("marca")), sectionLeft("marca") + 1);
+    };
+    // The columns are wider than the grid: the grid's own scroll bar shows below the footer.
+    QTRY_VERIFY(f.grid->horizontalScrollBar()->isVisible());
+    QVERIFY(f.grid->horizontalScrollBar()->y() > f.grid->footer()->y());
+    check();
+    f.grid->horizontalScrollBar()->setValue(f.grid->horizontalScrollBar()->maximum());
+    QCOMPARE(f.grid->tableView()->horizontalScrollBar()->value(), f.grid->horizontalScrollBar()->maximum());
+    check();
+    // A resized column moves the editors to its right along.
+    header->resizeSection(f.grid->engine().columnOf("dept"), 150);
+    check();
+    QCOMPARE(f.grid->columnWidth("dept"), 150);
+    QCOMPARE(f.grid->engine().columnWidth("dept"), 150);
 }
 
 QTEST_MAIN(GridViewTest)
