@@ -552,8 +552,8 @@ void GridView::updateTabOrder()
     // Left to right, top to bottom: group levels, filter editors, rows, footer, filter panel,
     // navigator.
     QList<QWidget*> chain;
-    for (QToolButton* chip : m_groupBox->findChildren<QToolButton*>())
-        chain.append(chip);
+    for (QToolButton* level : m_groupBox->levelButtons())
+        chain.append(level);
     for (const QString& field : m_filterRow->fields())
         chain.append(m_filterRow->editor(field));
     chain.append(m_view);

@@ -54,7 +54,12 @@ void GroupByBox::setLevels(const QStringList& fields)
 
 void GroupByBox::rebuild()
 {
-    qDeleteAll(m_chips);
+    // A level's button may be the one whose click led here: it goes once its click is done.
+    for (QToolButton* chip : m_chips) {
+        m_layout->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     m_placeholder->setVisible(m_levels.isEmpty());
     for (int level = 0; level < m_levels.size(); ++level) {

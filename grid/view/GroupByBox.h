@@ -24,6 +24,8 @@ public:
 
     void setLevels(const QStringList& fields);
     const QStringList& levels() const { return m_levels; }
+    // One button per level, in level order.
+    const QList<QToolButton*>& levelButtons() const { return m_chips; }
     void setStyleSheetColours(const GridStyleSheet& sheet);
     QString placeholderText() const;
 

@@ -400,11 +400,12 @@ void GridViewTest::groupByDropAndGroupRowKeys()
     QCOMPARE(f.cell(1, "nume"), QString("ABC"));
 
     // Pressing the level's button in the box removes the grouping; the column comes back.
-    auto* level = box->findChild<QToolButton*>();
-    QVERIFY(level);
+    QCOMPARE(box->levelButtons().size(), 1);
+    QToolButton* level = box->levelButtons().first();
     QCOMPARE(level->accessibleName(), QString("Grouped by dept"));
-    level->click();
+    QTest::mouseClick(level, Qt::LeftButton);
     QCOMPARE(f.grid->engine().groupFields(), QStringList{});
+    QVERIFY(box->levelButtons().isEmpty());
     QCOMPARE(f.grid->engine().columnOf("dept"), 1);
     QVERIFY(f.grid->filterRow()->editor("dept"));
     QCOMPARE(f.rows(), 5);
@@ -550,7 +551,8 @@ void GridViewTest::tabWalksThePartsInOrder()
     f.grid->groupBy("dept");
     f.grid->setFooterSummary("marca", "#,##0");
     f.grid->setFilterRowText("nume", "%");
-    auto* level = f.grid->groupByBox()->findChild<QToolButton*>();
+    QToolButton* level = f.grid->groupByBox()->levelButtons().value(0);
+    QVERIFY(level);
     QTRY_VERIFY(level->isVisible());
     level->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), level);
