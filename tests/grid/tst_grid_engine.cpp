@@ -59,6 +59,8 @@ class GridEngineTest : public QObject {
 private slots:
     void filterRowTextMatching_data();
     void filterRowTextMatching();
+    void patternsAndFoldingEdgeCases_data();
+    void patternsAndFoldingEdgeCases();
     void filtersCombineAcrossColumnsAndWidenWhenCleared();
     void numbersAndDatesAreTypedInTheLocaleFormat_data();
     void numbersAndDatesAreTypedInTheLocaleFormat();
@@ -111,6 +113,39 @@ void GridEngineTest::filterRowTextMatching()
     QCOMPARE(shown(engine, "nume"), kept);
     QCOMPARE(engine.hasFilter(), !typed.isEmpty());
     QCOMPARE(engine.filterRowText("nume"), typed);
+}
+
+void GridEngineTest::patternsAndFoldingEdgeCases_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("anchored both ends") << "a%a" << QStringList{"aa", "aba"};
+    QTest::newRow("ends need room after the head") << "ab%ba" << QStringList{};
+    QTest::newRow("one character") << "_" << QStringList{"a", "ă"};
+    QTest::newRow("two characters, two-byte ones too") << "__" << QStringList{"aa", "ȘȘ", "ăb"};
+    QTest::newRow("inner piece with wildcard") << "%b_" << QStringList{"aba", "abc"};
+    QTest::newRow("leftmost inner match leaves room") << "%a%a%" << QStringList{"aa", "aba"};
+    QTest::newRow("underscore in the text is a wildcard") << "x_y" << QStringList{"x_y", "xzy"};
+    // The Kelvin sign folds to a one-byte "k": the folded copy keeps offsets of its own.
+    QTest::newRow("folding that changes byte length") << "kelvin" << QStringList{"\u212Aelvin"};
+    QTest::newRow("suffix after a length-changing fold") << "%vin" << QStringList{"\u212Aelvin"};
+    QTest::newRow("upper-case diacritics typed") << "ĂB" << QStringList{"ăb"};
+    QTest::newRow("lower-case typed for upper-case value") << "șș" << QStringList{"ȘȘ"};
+}
+
+void GridEngineTest::patternsAndFoldingEdgeCases()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, kept);
+    for (QString& k : kept)
+        k.replace("\\u212A", QString(QChar(0x212A)));
+    std::vector<std::vector<Cell>> rows;
+    for (const char* value : {"a", "aa", "aba", "abc", "ȘȘ", "\u212Aelvin", "x_y", "xzy", "ăb", "ă"})
+        rows.push_back({QString::fromUtf8(value).replace("\\u212A", QString(QChar(0x212A))).toStdString()});
+    grid::GridEngine engine;
+    engine.setTable(makeTable({{"t", ValueKind::Text, 10}}, rows));
+    engine.setFilterRowText("t", typed);
+    QCOMPARE(shown(engine, "t"), kept);
 }
 
 void GridEngineTest::filtersCombineAcrossColumnsAndWidenWhenCleared()
