@@ -89,12 +89,27 @@ double mib(std::size_t bytes)
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-void report(const char* what, double ms, double floorMs = 0)
+// Targets checked at the end: what, the measured figure, the limit, the unit.
+struct Target {
+    std::string what;
+    double value;
+    double limit;
+    const char* unit;
+};
+std::vector<Target> targets;
+
+void expect(const std::string& what, double value, double limit, const char* unit)
+{
+    targets.push_back({what, value, limit, unit});
+}
+
+double report(const char* what, double ms, double floorMs = 0)
 {
     if (floorMs > 0)
         std::printf("  %-46s %9.1f ms cpu (%9.1f wall)  %5.2fx floor\n", what, ms, lastWallMs, ms / floorMs);
     else
         std::printf("  %-46s %9.1f ms cpu (%9.1f wall)\n", what, ms, lastWallMs);
+    return ms;
 }
 
 // The floor for filtering: rows of a pre-folded column (same layout as the table's) that start
@@ -114,25 +129,31 @@ PlainFolded foldPlain(const table::Column& column)
     return folded;
 }
 
-std::vector<std::uint32_t> plainScan(const PlainFolded& folded, std::string_view text, bool prefix)
+enum class Match { Prefix, Equal, Contains };
+
+std::vector<std::uint32_t> plainScan(const PlainFolded& folded, std::string_view text, Match match)
 {
     std::vector<std::uint32_t> rows;
     std::uint32_t begin = 0;
     for (std::size_t row = 0; row < folded.ends.size(); ++row) {
         const std::string_view value(folded.bytes.data() + begin, folded.ends[row] - begin);
-        if (prefix ? value.starts_with(text) : value == text)
+        const bool keep = match == Match::Prefix ? value.starts_with(text)
+                        : match == Match::Equal  ? value == text
+                                                 : value.find(text) != std::string_view::npos;
+        if (keep)
             rows.push_back(static_cast<std::uint32_t>(row));
         begin = folded.ends[row];
     }
     return rows;
 }
 
-void reportMemory(const char* when, std::size_t baseline, std::size_t utf8)
+double reportMemory(const char* when, std::size_t baseline, std::size_t utf8)
 {
     const std::size_t rss = procStatus("VmRSS:") - baseline;
     const std::size_t peak = procStatus("VmHWM:") - baseline;
     std::printf("  memory %-38s %6.0f MiB = %.2fx UTF-8   (peak VmHWM %6.0f MiB = %.2fx)\n", when, mib(rss),
                 double(rss) / double(utf8), mib(peak), double(peak) / double(utf8));
+    return double(rss) / double(utf8);
 }
 
 void benchEngine(std::size_t rows, int runs)
@@ -147,40 +168,50 @@ void benchEngine(std::size_t rows, int runs)
     auto engine = std::make_unique<grid::GridEngine>();
     engine->setLocale(QLocale(QLocale::Romanian, QLocale::Romania));
     report("load into the engine (folded copies)", medianMs(runs, [&] { engine->clearRows(); }, [&] { engine->setTable(table); }));
-    reportMemory("of the loaded grid", baseline, utf8);
+    expect("memory of the loaded grid / UTF-8 size", reportMemory("of the loaded grid", baseline, utf8), 2, "x");
 
     const auto unsort = [&] { engine->clearSort(); };
-    report("first sort by text (collation ranks built)", millisecondsOf([&] { engine->toggleSort("nume_prenume"); }));
-    report("sort by text", medianMs(runs, unsort, [&] { engine->toggleSort("nume_prenume"); }));
-    report("sort by number", medianMs(runs, unsort, [&] { engine->toggleSort("suma5"); }));
+    expect("first sort by text", report("first sort by text (collation ranks built)",
+                                        millisecondsOf([&] { engine->toggleSort("nume_prenume"); })), 500, "ms");
+    expect("sort by text", report("sort by text", medianMs(runs, unsort, [&] { engine->toggleSort("nume_prenume"); })), 500, "ms");
+    expect("sort by number", report("sort by number", medianMs(runs, unsort, [&] { engine->toggleSort("suma5"); })), 500, "ms");
     report("sort by date", medianMs(runs, unsort, [&] { engine->toggleSort("data1"); }));
     engine->clearSort();
-    report("first sort, a distinct text in every row", millisecondsOf([&] { engine->toggleSort("document"); }));
+    expect("first sort, a distinct text per row",
+           report("first sort, a distinct text in every row", millisecondsOf([&] { engine->toggleSort("document"); })), 500, "ms");
     engine->clearSort();
 
     const auto ungroup = [&] { engine->clearGrouping(); };
-    report("group by departament (50 values)", medianMs(runs, ungroup, [&] { engine->groupBy("departament"); }));
+    expect("group by departament", report("group by departament (50 values)",
+                                          medianMs(runs, ungroup, [&] { engine->groupBy("departament"); })), 500, "ms");
     std::printf("    (%d group rows shown)\n", engine->rowCount());
     report("expand all", medianMs(runs, [&] { engine->collapseAll(); }, [&] { engine->expandAll(); }));
     engine->clearGrouping();
-    reportMemory("after sorting 3 text columns, grouping", baseline, utf8);
+    expect("memory after sorting and grouping / UTF-8 size",
+           reportMemory("after sorting 3 text columns, grouping", baseline, utf8), 2, "x");
 
     std::size_t sink = 0;
     {
         const PlainFolded plain = foldPlain(table->column(0));
-        const double prefixFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "ion", true).size(); });
-        const double equalFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "popescu ion a.", false).size(); });
+        const double prefixFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "ion", Match::Prefix).size(); });
+        const double equalFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "popescu ion a.", Match::Equal).size(); });
+        const double containsFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "escu", Match::Contains).size(); });
         report("floor: plain scan, starts with", prefixFloor);
         report("floor: plain scan, equality", equalFloor);
+        report("floor: plain scan, contains", containsFloor);
 
         const auto clear = [&] { engine->clearFilter(); };
         const auto prefix = [&] { engine->setFilterRowText("nume_prenume", "ion%"); };
-        report("filter keystroke \"ion%\"", medianMs(runs, clear, prefix), prefixFloor);
+        const double keystroke = report("filter keystroke \"ion%\"", medianMs(runs, clear, prefix), prefixFloor);
+        expect("filter keystroke \"ion%\"", keystroke, 50, "ms");
+        expect("filter keystroke \"ion%\" / plain scan", keystroke / prefixFloor, 3, "x");
         std::printf("    (%d of %zu rows kept)\n", engine->filteredRowCount(), rows);
-        report("filter keystroke, equality",
+        const double equality = report("filter keystroke, equality",
                medianMs(runs, clear, [&] { engine->setFilterRowText("nume_prenume", "popescu ion a."); }), equalFloor);
+        expect("filter keystroke, equality", equality, 50, "ms");
+        expect("filter keystroke, equality / plain scan", equality / equalFloor, 3, "x");
         report("filter keystroke \"%escu%\" (inner run)",
-               medianMs(runs, clear, [&] { engine->setFilterRowText("nume_prenume", "%escu%"); }), prefixFloor);
+               medianMs(runs, clear, [&] { engine->setFilterRowText("nume_prenume", "%escu%"); }), containsFloor);
         report("second column's keystroke (AND)", medianMs(runs, [&] {
             engine->clearFilter();
             prefix();
@@ -258,7 +289,7 @@ void benchExport(std::size_t rows, int runs)
     lastWallMs = median(floorWalls);
     report("floor: libxlsxwriter writing the cells directly", floor);
     lastWallMs = median(gridWalls);
-    report("writeXlsx of the grid", median(gridTimes), floor);
+    expect("export / direct libxlsxwriter", report("writeXlsx of the grid", median(gridTimes), floor) / floor, 1.3, "x");
     std::printf("    (files: %.1f MiB direct, %.1f MiB via the grid)\n", mib(QFile(direct).size()), mib(QFile(viaGrid).size()));
     engine.groupBy("departament");
     report("writeXlsx grouped by departament", medianMs(runs, [] {}, [&] { grid::writeXlsx(engine, viaGrid); }), floor);
@@ -277,5 +308,9 @@ int main(int argc, char** argv)
     std::printf("Medians of %d runs\n", runs);
     benchEngine(rows, runs);
     benchExport(exportRows, std::max(3, runs / 2 + 1));
+    std::printf("Targets\n");
+    for (const Target& t : targets)
+        std::printf("  %-48s %9.2f %-2s (limit %g %s)  %s\n", t.what.c_str(), t.value, t.unit, t.limit, t.unit,
+                    t.value <= t.limit ? "met" : "MISSED");
     return 0;
 }

@@ -347,7 +347,8 @@ void GridEngine::setTable(table::TablePtr table)
             const table::Column& column = m_table->column(i);
             const QString field = column.qName();
             tableFields.append(field);
-            s.tableIndex.insert(field, static_cast<int>(i));
+            if (!s.tableIndex.contains(field))  // a repeated name shows its first column
+                s.tableIndex.insert(field, static_cast<int>(i));
             s.fieldInfo.insert(field, {column.kind(), column.maxLength()});
             s.data.push_back(std::make_unique<ColumnData>(column));
         }

@@ -130,8 +130,8 @@ public:
     QStringList filteredFields() const;
     bool hasFilter() const;
     void clearFilter();
-    // The whole filter as the filter panel shows it:
-    // (nume_prenume LIKE 'ion%') AND (marca = 12)
+    // The whole filter as the filter panel shows it, fields in the order first filtered:
+    // (name LIKE 'ion%') AND (id = 12)
     QString filterText() const;
     // Every loaded value of a visible column as shown, blanks ("" for nulls and empty texts)
     // included once, sorted the way the column sorts; for the header drop-down.
