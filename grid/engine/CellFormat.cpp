@@ -19,13 +19,32 @@ int printGeneral(char* buffer, std::size_t size, double value)
     return std::snprintf(buffer, size, "%.15g", value);
 }
 
-QString relaxedDateFormat(QString format)
+// The short format read leniently: "dd" and "MM" as "d" and "M" (one or two digits), "yy" as
+// "yyyy". Longer runs (month and day names) and quoted text stay as they are.
+QString relaxedDateFormat(const QString& format)
 {
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    format.replace(QLatin1String("dd"), QLatin1String("d"));
-    format.replace(QLatin1String("MM"), QLatin1String("M"));
-    return format;
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            out.append(c);
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        QString token = format.mid(i, run);
+        if (!quoted && run == 2 && (c == QLatin1Char('d') || c == QLatin1Char('M')))
+            token = QString(c);
+        else if (!quoted && run == 2 && c == QLatin1Char('y'))
+            token = QStringLiteral("yyyy");
+        out.append(token);
+        i += run;
+    }
+    return out;
 }
 
 // Two-digit years read as 19yy by Qt: take the century that puts them nearest to today,
