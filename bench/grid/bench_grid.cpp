@@ -193,12 +193,12 @@ void benchEngine(std::size_t rows, int runs)
     std::size_t sink = 0;
     {
         const PlainFolded plain = foldPlain(table->column(0));
-        const double prefixFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "ion", Match::Prefix).size(); });
-        const double equalFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "popescu ion a.", Match::Equal).size(); });
-        const double containsFloor = medianMs(runs, [] {}, [&] { sink += plainScan(plain, "escu", Match::Contains).size(); });
-        report("floor: plain scan, starts with", prefixFloor);
-        report("floor: plain scan, equality", equalFloor);
-        report("floor: plain scan, contains", containsFloor);
+        const auto floorOf = [&](const char* what, std::string_view text, Match match) {
+            return report(what, medianMs(runs, [] {}, [&] { sink += plainScan(plain, text, match).size(); }));
+        };
+        const double prefixFloor = floorOf("floor: plain scan, starts with", "ion", Match::Prefix);
+        const double equalFloor = floorOf("floor: plain scan, equality", "popescu ion a.", Match::Equal);
+        const double containsFloor = floorOf("floor: plain scan, contains", "escu", Match::Contains);
 
         const auto clear = [&] { engine->clearFilter(); };
         const auto prefix = [&] { engine->setFilterRowText("nume_prenume", "ion%"); };
