@@ -6,6 +6,8 @@
 #include "reports/ReportExport.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -37,6 +39,7 @@ private slots:
     void cancelledDialogChangesNothing();
     void unwritableTargetLeavesOldWorkbook();
     void missingFolderReported();
+    void fullDiskLeavesOldWorkbook();
 
 private:
     QTemporaryDir m_documents;
@@ -190,6 +193,33 @@ void TestReportExport::missingFolderReported()
     const QStringList shown = h.press(w.cxButton3);
     QCOMPARE(shown, QStringList{QString("Cannot create file \"%1\". No such file or directory.").arg(target)});
     QCOMPARE(w.Label1->text(), QString("LabelPathSave"));
+}
+
+void TestReportExport::fullDiskLeavesOldWorkbook()
+{
+    KV_REQUIRE_DATABASES();
+    QTemporaryDir mountPoint;
+    const QString folder = mountPoint.path();
+    // A tiny file system of its own stands in for a full disk.
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4k", "tmpfs", folder}) != 0)
+        QSKIP("cannot mount a small file system here (needs root)");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {folder}); });
+    const QString target = folder + "/plin.xlsx";
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old workbook");
+    }
+    ReportHarness h;
+    TfAnalizaStat& w = h.stat();
+    h.press(w.cxButton2);
+    ReportHarness::answerSaveDialog(w.SaveDialog1, target);
+    const QStringList shown = h.press(w.cxButton1);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(QString("Cannot create file \"%1\". ").arg(target)), qPrintable(shown.first()));
+    QCOMPARE(fileBytes(target), QByteArray("old workbook"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"plin.xlsx"});
+    QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
 }
 
 QTEST_MAIN(TestReportExport)
