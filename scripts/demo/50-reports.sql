@@ -3,6 +3,7 @@
 -- with it. `eu` and its row come from the sign-in tables. Re-runnable: the tables are made only
 -- when missing and the generator replaces their rows.
 \connect qel_demo
+SET client_min_messages = warning;
 \ir ../../tests/fixtures/schema/report-tables.sql
 \set lines 400
 \set months 12
