@@ -60,7 +60,8 @@ struct Report {
     {
         std::vector<std::size_t> found;
         for (std::size_t row = 0; row < rows().rowCount(); ++row)
-            if (std::all_of(key.begin(), key.end(), [&](const auto& k) { return cell(row, k.first) == k.second; }))
+            if (std::all_of(key.begin(), key.end(),
+                            [&](const auto& k) { return cell(row, k.first) == k.second; }))
                 found.push_back(row);
         return found;
     }
@@ -259,14 +260,17 @@ void TestReportSql::historyByRange_data()
     QTest::addColumn<QStringList>("marci");
     QTest::addColumn<QString>("error");
     const QDate today = QDate::currentDate();
-    QTest::newRow("three months") << "kv_reports" << jan << mar
-                                  << QStringList{"201", "201", "201", "202", "202", "203", "203", "204", "205"} << "";
-    QTest::newRow("both ends included") << "kv_reports" << jan << feb
-                                        << QStringList{"201", "201", "202", "202", "203", "203", "204", "205"} << "";
+    QTest::newRow("three months")
+        << "kv_reports" << jan << mar
+        << QStringList{"201", "201", "201", "202", "202", "203", "203", "204", "205"} << "";
+    QTest::newRow("both ends included")
+        << "kv_reports" << jan << feb << QStringList{"201", "201", "202", "202", "203", "203", "204", "205"}
+        << "";
     QTest::newRow("one month") << "kv_reports" << feb << feb << QStringList{"201", "203"} << "";
     QTest::newRow("first after last") << "kv_reports" << mar << jan << QStringList{} << "";
     QTest::newRow("today to today") << "kv_reports" << today << today << QStringList{"206"} << "";
-    QTest::newRow("fund figures play no part") << "kv_reports_nofund" << feb << feb << QStringList{"201", "203"} << "";
+    QTest::newRow("fund figures play no part")
+        << "kv_reports_nofund" << feb << feb << QStringList{"201", "203"} << "";
     QTest::newRow("no eu row") << "kv_reports_noeu" << jan << mar << QStringList{} << "";
     QTest::newRow("two eu rows") << "kv_reports_twoeu" << feb << feb
                                  << QStringList{"201", "201", "203", "203"} << "";
@@ -347,12 +351,13 @@ void TestReportSql::historyValues()
         {"205", jan, "sex", "F"},
     };
     for (const Expected& e : cases) {
-        const auto rows = report.rowsWhere({{"marca", e.marca}, {"data_ist", e.dataIst.toString(Qt::ISODate)}});
+        const QString dataIst = e.dataIst.toString(Qt::ISODate);
+        const auto rows = report.rowsWhere({{"marca", e.marca}, {"data_ist", dataIst}});
         QCOMPARE(rows.size(), std::size_t(1));
         QVERIFY2(report.cell(rows[0], e.column) == e.value,
                  qPrintable(QStringLiteral("%1 %2 %3: %4, expected %5")
-                                .arg(e.marca, e.dataIst.toString(Qt::ISODate), e.column,
-                                     report.cell(rows[0], e.column), e.value)));
+                                .arg(e.marca, dataIst, e.column, report.cell(rows[0], e.column),
+                                     e.value)));
     }
 
     // Two contracts of one employee in one month: each with its own hiring date (the part-time
