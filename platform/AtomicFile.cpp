@@ -12,6 +12,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -85,6 +86,24 @@ AtomicFileWriter::~AtomicFileWriter()
         QFile::remove(m_temporary);
 }
 
+// The temporary file is created private (0600); the file that replaces the target gets the
+// permissions the target had, or those of any newly created file (0666 less the umask).
+void AtomicFileWriter::keepUsualPermissions() const
+{
+#ifndef Q_OS_WIN
+    struct stat target;
+    mode_t mode;
+    if (::stat(QFile::encodeName(m_target).constData(), &target) == 0) {
+        mode = target.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(m_temporary).constData(), mode);
+#endif
+}
+
 void AtomicFileWriter::write(const QByteArray& bytes)
 {
     QFile file(m_temporary);
@@ -101,6 +120,7 @@ void AtomicFileWriter::write(const QByteArray& bytes)
 
 void AtomicFileWriter::commit()
 {
+    keepUsualPermissions();
 #ifdef Q_OS_WIN
     const bool moved = MoveFileExW(reinterpret_cast<LPCWSTR>(m_temporary.utf16()),
                                    reinterpret_cast<LPCWSTR>(m_target.utf16()),

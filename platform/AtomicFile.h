@@ -37,6 +37,8 @@ public:
     void commit();
 
 private:
+    void keepUsualPermissions() const;
+
     QString m_target;
     QString m_temporary;
     bool m_committed = false;

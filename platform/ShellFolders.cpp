@@ -29,8 +29,12 @@ QString commonAppDataFolder()
 #ifdef Q_OS_WIN
     return withoutTrailingSeparator(QDir::toNativeSeparators(qEnvironmentVariable("ProgramData")));
 #else
-    return withoutTrailingSeparator(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // A fresh account may have no documents folder yet: its home folder is the next best place
+    // to propose, rather than a folder the save would fail in.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return withoutTrailingSeparator(documents);
+    return withoutTrailingSeparator(QDir::homePath());
 #endif
 }
 

@@ -9,8 +9,9 @@ namespace platform {
 QString roamingAppDataFolder();
 
 // The folder proposed for exported files, without a trailing separator: CSIDL_COMMON_APPDATA on
-// Windows; elsewhere the user's documents folder, since Linux has no machine-wide folder that
-// users may write. Empty text when it cannot be determined.
+// Windows; elsewhere the user's documents folder (or, while it does not exist, the home folder),
+// since Linux has no machine-wide folder that users may write. Empty text when it cannot be
+// determined.
 QString commonAppDataFolder();
 
 // Path separator of the platform, for joining a folder and a file name.

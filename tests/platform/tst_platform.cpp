@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
@@ -80,6 +82,16 @@ void TestPlatform::atomicWriteReplacesWholeFile()
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), QByteArray("new"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // A new file gets the usual permissions, not the temporary file's private ones.
+    const mode_t previousMask = ::umask(022);
+    const QString fresh = dir.filePath("fresh.xlsx");
+    platform::AtomicFileWriter freshWriter(fresh);
+    freshWriter.write("x");
+    freshWriter.commit();
+    ::umask(previousMask);
+    QVERIFY(QFileInfo(fresh).permissions().testFlag(QFile::ReadGroup));
+    QVERIFY(QFileInfo(fresh).permissions().testFlag(QFile::ReadOther));
 }
 
 void TestPlatform::atomicWriteLeavesNothingOnFailure()
