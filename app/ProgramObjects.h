@@ -19,7 +19,7 @@ struct ProgramObjects {
     // connections their statements use.
     std::unique_ptr<TdmCon> dmCon;
     std::unique_ptr<TfMenuSalTRZ> fMenuSalTRZ;
-    TfrmLogin* frmLogin = nullptr;                           // owned by the main window
-    TfAnalizaStat* fAnalizaStat = nullptr;                   // owned by the main window
+    TfrmLogin* frmLogin = nullptr;                             // owned by the main window
+    TfAnalizaStat* fAnalizaStat = nullptr;                     // owned by the main window
     TfAnRemunerareSalariati* fAnRemunerareSalariati = nullptr; // owned by the main window
 };

@@ -10,7 +10,8 @@
 #include <QCoreApplication>
 
 TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfMenuSalTRZ>())
+    : QWidget(parent),
+      ui(std::make_unique<Ui::TfMenuSalTRZ>())
 {
     ui->setupUi(this);
     PanelLogin = ui->PanelLogin;
@@ -41,7 +42,8 @@ TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent)
     // The database name wraps within the room left of the version label.
     LabelDataBase->setFixedWidth(225);
 
-    connect(ButtonLogin, &QPushButton::clicked, this, platform::guarded([this] { ButtonLoginClick(); }));
+    connect(ButtonLogin, &QPushButton::clicked, this,
+            platform::guarded([this] { ButtonLoginClick(); }));
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, platform::guarded([this] { Button2Click(); }));
     FormCreate();

@@ -14,14 +14,14 @@ bool isIdentStart(char c)
 bool isIdentChar(char c)
 {
     return isIdentStart(c) || (c >= '0' && c <= '9') || c == '$'
-        || static_cast<unsigned char>(c) >= 0x80;
+           || static_cast<unsigned char>(c) >= 0x80;
 }
 
 // Scans SQL left to right; each skip* function returns the index just past the construct that
 // starts at i.
 class Rewriter {
 public:
-    explicit Rewriter(std::string_view sql) : m_sql(sql) {}
+    explicit Rewriter(std::string_view sql) : m_sql(sql) { }
 
     PositionalSql run()
     {
@@ -124,8 +124,7 @@ private:
     std::size_t replaceParameter(std::size_t colon)
     {
         std::size_t j = colon + 1;
-        while (j < m_sql.size()
-               && (isIdentStart(m_sql[j]) || (m_sql[j] >= '0' && m_sql[j] <= '9')))
+        while (j < m_sql.size() && (isIdentStart(m_sql[j]) || (m_sql[j] >= '0' && m_sql[j] <= '9')))
             ++j;
         const std::string_view name = m_sql.substr(colon + 1, j - colon - 1);
         m_out.text += '$';

@@ -9,8 +9,8 @@ namespace db {
 
 // SQL whose ":name" parameters have been rewritten to PostgreSQL's positional "$n".
 struct PositionalSql {
-    std::string text;              // UTF-8, ready for PQsendQueryParams
-    std::vector<QString> names;    // names[i] is the parameter sent as $(i + 1)
+    std::string text;           // UTF-8, ready for PQsendQueryParams
+    std::vector<QString> names; // names[i] is the parameter sent as $(i + 1)
 };
 
 // Rewrites every ":name" (name = letter or "_", then letters, digits, "_") to "$n", numbering

@@ -11,10 +11,14 @@ namespace {
 const char* sslModeKeyword(SslMode mode, bool verifyServer)
 {
     switch (mode) {
-    case SslMode::Disable: return "disable";
-    case SslMode::Allow: return "allow";
-    case SslMode::Prefer: return "prefer";
-    case SslMode::Require: return verifyServer ? "verify-full" : "require";
+    case SslMode::Disable:
+        return "disable";
+    case SslMode::Allow:
+        return "allow";
+    case SslMode::Prefer:
+        return "prefer";
+    case SslMode::Require:
+        return verifyServer ? "verify-full" : "require";
     }
     return "prefer";
 }
@@ -47,7 +51,9 @@ private:
 
 } // namespace
 
-PgConnection::PgConnection(QObject* parent) : QObject(parent) {}
+PgConnection::PgConnection(QObject* parent) : QObject(parent)
+{
+}
 
 PgConnection::~PgConnection() = default;
 

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-
 namespace db {
 
 // PostgreSQL's sslmode values of the same names. Require with a root certificate becomes

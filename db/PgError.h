@@ -11,8 +11,8 @@ namespace db {
 // wording for connection and server errors, our fixed texts for the declared-column checks.
 class PgError : public std::runtime_error {
 public:
-    explicit PgError(const std::string& utf8) : std::runtime_error(utf8) {}
-    explicit PgError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit PgError(const std::string& utf8) : std::runtime_error(utf8) { }
+    explicit PgError(const QString& message) : std::runtime_error(message.toStdString()) { }
 
     // libpq's text as the message, without the line break libpq ends it with.
     static PgError fromLibpq(const char* message)

@@ -17,7 +17,7 @@ public:
     static constexpr unsigned kTextTypeOid = 0;
     static constexpr unsigned kDateTypeOid = 1082;
 
-    explicit PgParam(QString name) : m_name(std::move(name)) {}
+    explicit PgParam(QString name) : m_name(std::move(name)) { }
 
     const QString& name() const { return m_name; }
 

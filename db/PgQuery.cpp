@@ -7,7 +7,9 @@
 namespace db {
 
 PgQuery::PgQuery(QString name, PgConnection* connection, QObject* parent)
-    : QObject(parent), m_name(std::move(name)), m_connection(connection)
+    : QObject(parent),
+      m_name(std::move(name)),
+      m_connection(connection)
 {
     setObjectName(m_name);
 }

@@ -56,8 +56,8 @@ public:
     const std::vector<PgParam>& params() const { return m_params; }
 
     // Declares a result column; checked by name and kind at every open.
-    void addField(const QString& name, table::ValueKind kind, int size = 0,
-                  bool required = false, bool readOnly = false);
+    void addField(const QString& name, table::ValueKind kind, int size = 0, bool required = false,
+                  bool readOnly = false);
     const std::vector<DeclaredField>& fields() const { return m_fields; }
 
     void open();

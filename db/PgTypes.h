@@ -16,9 +16,9 @@ enum class TextFormat { Text, Boolean, Integer, Float, Date, Time, Timestamp };
 struct PgColumnType {
     TypeClass typeClass;
     TextFormat format;
-    const char* kindName;          // the kind received, as named in the type-mismatch message
-    table::ValueKind naturalKind;  // the kind an undeclared column of this type is stored in
-    int maxLength;                 // characters of a bounded text type; 0 otherwise
+    const char* kindName;         // the kind received, as named in the type-mismatch message
+    table::ValueKind naturalKind; // the kind an undeclared column of this type is stored in
+    int maxLength;                // characters of a bounded text type; 0 otherwise
 };
 
 // Classifies a result column by its type OID and type modifier (PQftype, PQfmod).

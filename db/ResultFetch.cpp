@@ -31,7 +31,8 @@ enum class CellReader : unsigned char {
 CellReader readerFor(TextFormat format, Storage storage)
 {
     switch (storage) {
-    case Storage::Text: return CellReader::Text;
+    case Storage::Text:
+        return CellReader::Text;
     case Storage::Number:
         if (format == TextFormat::Boolean)
             return CellReader::Boolean;
@@ -63,7 +64,7 @@ std::string uniqueName(const std::vector<Column>& columns, const std::string& na
 
 class TableBuilder {
 public:
-    explicit TableBuilder(const StatementRun& run) : m_run(run) {}
+    explicit TableBuilder(const StatementRun& run) : m_run(run) { }
 
     // Lays out the columns from the first result that describes them and checks the declared
     // fields, in their declaration order, against it.
@@ -120,8 +121,8 @@ private:
     {
         const int index = columnNamed(result, field.name.toStdString());
         if (index < 0)
-            throw PgError(QStringLiteral("%1: Field '%2' not found")
-                              .arg(m_run.statementName, field.name));
+            throw PgError(
+                QStringLiteral("%1: Field '%2' not found").arg(m_run.statementName, field.name));
         const PgColumnType& type = types[static_cast<std::size_t>(index)];
         if (type.typeClass != typeClassOf(field.kind))
             throw PgError(
@@ -161,7 +162,9 @@ private:
         double number = 0;
         valuetext::Moment moment;
         switch (reader) {
-        case CellReader::Text: column.appendText(text); return;
+        case CellReader::Text:
+            column.appendText(text);
+            return;
         case CellReader::Boolean:
             if (!valuetext::parseBoolean(text, number))
                 invalid(column, text);
@@ -180,10 +183,14 @@ private:
         case CellReader::MomentToDate:
         case CellReader::MomentToDateTime:
             switch (valuetext::parseDateOrTimestamp(text, moment)) {
-            case valuetext::DateRead::Invalid: invalid(column, text);
+            case valuetext::DateRead::Invalid:
+                invalid(column, text);
             // 'infinity' names no calendar day: it reads as an unset date.
-            case valuetext::DateRead::Infinite: column.appendNull(); return;
-            case valuetext::DateRead::Value: break;
+            case valuetext::DateRead::Infinite:
+                column.appendNull();
+                return;
+            case valuetext::DateRead::Value:
+                break;
             }
             break;
         case CellReader::TimeToDate:
@@ -250,7 +257,8 @@ table::TablePtr fetchAll(PGconn* conn, const StatementRun& run)
                 }
                 builder.appendRows(result.get());
                 break;
-            default: failure = PgError::fromLibpq(PQresultErrorMessage(result.get()));
+            default:
+                failure = PgError::fromLibpq(PQresultErrorMessage(result.get()));
             }
         } catch (const PgError& error) {
             failure = error;

@@ -183,8 +183,7 @@ bool parseTime(std::string_view text, Moment& moment)
 {
     std::size_t pos = 0;
     moment.epochDay = 0;
-    return readTimeOfDay(text, pos, moment.msOfDay) && skipOffset(text, pos)
-        && pos == text.size();
+    return readTimeOfDay(text, pos, moment.msOfDay) && skipOffset(text, pos) && pos == text.size();
 }
 
 } // namespace db::valuetext

@@ -8,8 +8,7 @@ namespace {
 
 class AnchorKeeper : public QObject {
 public:
-    AnchorKeeper(QWidget* child, Qt::Edges edges)
-        : QObject(child), m_child(child), m_edges(edges)
+    AnchorKeeper(QWidget* child, Qt::Edges edges) : QObject(child), m_child(child), m_edges(edges)
     {
         const QWidget* parent = child->parentWidget();
         const QRect g = child->geometry();

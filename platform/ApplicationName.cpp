@@ -15,7 +15,8 @@ QString& storedName()
 QString applicationNameFromPath(const QString& executablePath)
 {
 #ifdef Q_OS_WIN
-    const qsizetype separator = std::max(executablePath.lastIndexOf(u'\\'), executablePath.lastIndexOf(u'/'));
+    const qsizetype separator =
+        std::max(executablePath.lastIndexOf(u'\\'), executablePath.lastIndexOf(u'/'));
 #else
     const qsizetype separator = executablePath.lastIndexOf(u'/');
 #endif

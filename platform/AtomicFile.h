@@ -13,7 +13,7 @@ QString fileOpenMessage(const QString& path, const QString& systemReason);
 
 class FileError : public std::runtime_error {
 public:
-    explicit FileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit FileError(const QString& message) : std::runtime_error(message.toStdString()) { }
 };
 
 // Replaces a file all at once: the new content goes to a temporary file in the target's folder,

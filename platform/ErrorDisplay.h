@@ -23,8 +23,7 @@ ErrorDisplay setErrorDisplay(ErrorDisplay display);
 
 // Runs a handler the way the message loop runs one: an error escaping it is shown by the
 // top-level display, and the program goes on.
-template <class Handler>
-void runHandler(Handler&& handler)
+template <class Handler> void runHandler(Handler&& handler)
 {
     try {
         handler();
@@ -33,9 +32,9 @@ void runHandler(Handler&& handler)
     }
 }
 
-// Wraps a handler for connect(): `connect(button, &QPushButton::clicked, this, guarded([this] {...}))`.
-template <class Handler>
-auto guarded(Handler handler)
+// Wraps a handler for connect(): `connect(button, &QPushButton::clicked, this, guarded([this]
+// {...}))`.
+template <class Handler> auto guarded(Handler handler)
 {
     return [handler = std::move(handler)](auto&&...) mutable { runHandler(handler); };
 }

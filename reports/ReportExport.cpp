@@ -17,7 +17,8 @@
 
 namespace {
 
-const QString noRowsMessage = QStringLiteral("Nu aveti inregistrari, apasati butonul \"Prezinta date\"");
+const QString noRowsMessage =
+    QStringLiteral("Nu aveti inregistrari, apasati butonul \"Prezinta date\"");
 
 qsizetype lastSeparator(const QString& name)
 {
@@ -36,7 +37,8 @@ void writeWorkbook(const grid::GridView& grid, const QString& target)
     } catch (const platform::FileError&) {
         throw;
     } catch (const std::exception& error) {
-        throw platform::FileError(platform::fileCreationMessage(target, QString::fromUtf8(error.what())));
+        throw platform::FileError(
+            platform::fileCreationMessage(target, QString::fromUtf8(error.what())));
     }
     writer.commit();
 }

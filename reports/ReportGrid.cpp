@@ -6,7 +6,8 @@
 #include "platform/WaitCursor.h"
 #include "session/u_dmCon.h"
 
-void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule, const QList<grid::ColumnSpec>& columns)
+void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule,
+                     const QList<grid::ColumnSpec>& columns)
 {
     grid.setObjectName(QStringLiteral("cxGrid1"));
     grid.tableView()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
@@ -15,7 +16,9 @@ void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule, const QList
 }
 
 ReportDataSource::ReportDataSource(db::PgQuery& query, grid::GridView& grid, QObject* parent)
-    : QObject(parent), m_query(query), m_grid(grid)
+    : QObject(parent),
+      m_query(query),
+      m_grid(grid)
 {
     connect(&query, &db::PgQuery::opened, this, &ReportDataSource::showRows);
     connect(&query, &db::PgQuery::reloaded, this, &ReportDataSource::showRows);

@@ -12,7 +12,8 @@ class TdmCon;
 // The settings both report grids share: the data module's style sheet, the given columns (named
 // after their result columns, with a width of their own or the default one) and the object names
 // the rest of the program knows them by.
-void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule, const QList<grid::ColumnSpec>& columns);
+void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule,
+                     const QList<grid::ColumnSpec>& columns);
 
 // The data source between a report query and its grid: the grid shows the query's rows whenever
 // the query opens or re-runs, and none while it is closed; the navigator's Refresh re-runs the

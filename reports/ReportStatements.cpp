@@ -123,16 +123,14 @@ QStringList statementLines(const QString& resource)
     return QString::fromUtf8(file.readAll()).split(u'\n');
 }
 
-template <std::size_t N>
-void declareColumns(db::PgQuery& query, const ReportColumn (&columns)[N])
+template <std::size_t N> void declareColumns(db::PgQuery& query, const ReportColumn (&columns)[N])
 {
     for (const ReportColumn& column : columns)
         query.addField(QString::fromLatin1(column.name), column.kind, column.size, column.required,
                        column.readOnly);
 }
 
-template <std::size_t N>
-QList<grid::ColumnSpec> gridColumns(const ReportColumn (&columns)[N])
+template <std::size_t N> QList<grid::ColumnSpec> gridColumns(const ReportColumn (&columns)[N])
 {
     QList<grid::ColumnSpec> specs;
     for (const ReportColumn& column : columns)

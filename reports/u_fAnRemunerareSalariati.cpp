@@ -24,7 +24,9 @@ QDate dateOf(const QDateEdit& box, const char* caption)
     const QString text = box.text().trimmed();
     const QDate date = box.locale().toDate(text, box.displayFormat());
     if (text.isEmpty() || !date.isValid())
-        throw std::runtime_error(QStringLiteral("Completati %1 cu o data valida").arg(QLatin1String(caption)).toStdString());
+        throw std::runtime_error(QStringLiteral("Completati %1 cu o data valida")
+                                     .arg(QLatin1String(caption))
+                                     .toStdString());
     return date;
 }
 
@@ -63,9 +65,12 @@ TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataMod
     for (QLabel* label : {Label11, Label15, Label2, static_cast<QLabel*>(Label1)})
         label->adjustSize();
 
-    connect(cxButton2, &QPushButton::clicked, this, platform::guarded([this] { cxButton2Click(); }));
-    connect(cxButton3, &QPushButton::clicked, this, platform::guarded([this] { cxButton3Click(); }));
-    connect(Label1, &platform::LinkLabel::clicked, this, platform::guarded([this] { Label1Click(); }));
+    connect(cxButton2, &QPushButton::clicked, this,
+            platform::guarded([this] { cxButton2Click(); }));
+    connect(cxButton3, &QPushButton::clicked, this,
+            platform::guarded([this] { cxButton3Click(); }));
+    connect(Label1, &platform::LinkLabel::clicked, this,
+            platform::guarded([this] { Label1Click(); }));
     FormCreate();
 }
 
@@ -92,7 +97,8 @@ void TfAnRemunerareSalariati::cxButton2Click()
 
 void TfAnRemunerareSalariati::cxButton3Click()
 {
-    exportReport({&dsAnalizaIstStat, cxGrid1, SaveDialog1, Label1, QStringLiteral("AnRemunerareAng_")});
+    exportReport(
+        {&dsAnalizaIstStat, cxGrid1, SaveDialog1, Label1, QStringLiteral("AnRemunerareAng_")});
 }
 
 void TfAnRemunerareSalariati::Label1Click()

@@ -34,9 +34,12 @@ TfAnalizaStat::TfAnalizaStat(QWidget* owner, TdmCon* dataModule)
     for (QLabel* label : {Label6, static_cast<QLabel*>(LabelPathSave)})
         label->adjustSize();
 
-    connect(cxButton2, &QPushButton::clicked, this, platform::guarded([this] { cxButton2Click(); }));
-    connect(cxButton1, &QPushButton::clicked, this, platform::guarded([this] { cxButton1Click(); }));
-    connect(LabelPathSave, &platform::LinkLabel::clicked, this, platform::guarded([this] { LabelPathSaveClick(); }));
+    connect(cxButton2, &QPushButton::clicked, this,
+            platform::guarded([this] { cxButton2Click(); }));
+    connect(cxButton1, &QPushButton::clicked, this,
+            platform::guarded([this] { cxButton1Click(); }));
+    connect(LabelPathSave, &platform::LinkLabel::clicked, this,
+            platform::guarded([this] { LabelPathSaveClick(); }));
 }
 
 TfAnalizaStat::~TfAnalizaStat() = default;
@@ -55,7 +58,8 @@ void TfAnalizaStat::cxButton2Click()
 
 void TfAnalizaStat::cxButton1Click()
 {
-    exportReport({&dsAnalizaStat, cxGrid1, SaveDialog1, LabelPathSave, QStringLiteral("AnalizaStat_")});
+    exportReport(
+        {&dsAnalizaStat, cxGrid1, SaveDialog1, LabelPathSave, QStringLiteral("AnalizaStat_")});
 }
 
 void TfAnalizaStat::LabelPathSaveClick()

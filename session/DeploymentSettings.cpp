@@ -31,14 +31,17 @@ DeploymentSettings DeploymentSettings::load(const QString& path)
     settings.rootCertificate = ini.value("tls/root_certificate").toString().trimmed();
     const QString port = ini.value("directory/port").toString().trimmed();
     if (settings.directoryHost.isEmpty())
-        fail(QStringLiteral("Fisierul de configurare \"%1\" nu contine [directory] host").arg(path));
+        fail(
+            QStringLiteral("Fisierul de configurare \"%1\" nu contine [directory] host").arg(path));
     if (settings.password.isEmpty())
-        fail(QStringLiteral("Fisierul de configurare \"%1\" nu contine [database] password").arg(path));
+        fail(QStringLiteral("Fisierul de configurare \"%1\" nu contine [database] password")
+                 .arg(path));
     if (!port.isEmpty()) {
         bool ok = false;
         settings.directoryPort = port.toInt(&ok);
         if (!ok || settings.directoryPort <= 0 || settings.directoryPort > 65535)
-            fail(QStringLiteral("Fisierul de configurare \"%1\": [directory] port nu este valid").arg(path));
+            fail(QStringLiteral("Fisierul de configurare \"%1\": [directory] port nu este valid")
+                     .arg(path));
     }
     return settings;
 }

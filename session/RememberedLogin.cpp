@@ -53,7 +53,8 @@ std::optional<QString> optionalText(const QJsonObject& values, const QString& ke
 
 QString RememberedLoginTable::filePath()
 {
-    return platform::roamingAppDataFolder() + platform::nativeSeparator() + QStringLiteral("QelMarvo.json");
+    return platform::roamingAppDataFolder() + platform::nativeSeparator()
+           + QStringLiteral("QelMarvo.json");
 }
 
 void RememberedLoginTable::open()
@@ -108,7 +109,7 @@ QByteArray RememberedLoginTable::toJson() const
     // QJsonObject sorts its keys, and "Version" must come first in the frame, so the two outer
     // levels are written by hand around Qt's compact rendering of the rest.
     return utf8ByteOrderMark + "{\"FDBS\":{\"Version\":" + QByteArray::number(storageVersion)
-         + ",\"Manager\":" + QJsonDocument(manager).toJson(QJsonDocument::Compact) + "}}";
+           + ",\"Manager\":" + QJsonDocument(manager).toJson(QJsonDocument::Compact) + "}}";
 }
 
 std::vector<RememberedLoginTable::Row> RememberedLoginTable::rowsFromJson(const QByteArray& bytes,

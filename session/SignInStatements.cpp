@@ -216,8 +216,7 @@ const FieldDeclaration dsEuFields[] = {
     {"reges_cod_act_id_pf", ValueKind::Text, 25, false},
 };
 
-template <std::size_t N>
-void declareFields(db::PgQuery& query, const FieldDeclaration (&fields)[N])
+template <std::size_t N> void declareFields(db::PgQuery& query, const FieldDeclaration (&fields)[N])
 {
     for (const FieldDeclaration& field : fields)
         query.addField(QString::fromLatin1(field.name), field.kind, field.size, field.required);
@@ -233,10 +232,12 @@ void configureSignInStatements(db::PgQuery& dsEmitent, db::PgQuery& dsAplicatieM
     declareFields(dsEmitent, dsEmitentFields);
 
     dsAplicatieMob.setSql({"select *", "from aplicatie_mob",
-                           "where lower(aplicatie_mob) = lower(:pAplicatieMob)", "  and activ", ";"});
+                           "where lower(aplicatie_mob) = lower(:pAplicatieMob)", "  and activ",
+                           ";"});
     declareFields(dsAplicatieMob, dsAplicatieMobFields);
 
-    dsAplicatieMobEmitent.setSql({"select *", "from aplicatie_mob_emitent", "where emitent = :pEmitent",
+    dsAplicatieMobEmitent.setSql({"select *", "from aplicatie_mob_emitent",
+                                  "where emitent = :pEmitent",
                                   "  and lower(aplicatie_mob) = lower(:pAplicatieMob)", ";"});
     declareFields(dsAplicatieMobEmitent, dsAplicatieMobEmitentFields);
 

@@ -42,8 +42,10 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     Edit3->setFocus();
     // The boxes write into the remembered-login table on every keystroke, so that the save at
     // the start of an attempt holds exactly what is shown, last keystroke included.
-    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) { dsLogin.setCompany(text); });
-    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& text) { dsLogin.setUsername(text); });
+    connect(Edit1, &QLineEdit::textEdited, this,
+            [this](const QString& text) { dsLogin.setCompany(text); });
+    connect(Edit2, &QLineEdit::textEdited, this,
+            [this](const QString& text) { dsLogin.setUsername(text); });
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
 }
 
@@ -139,8 +141,10 @@ void TfrmLogin::runAccessChecks()
     db::PgQuery& dsEmitent = dmCon->dsEmitent;
     dsEmitent.close();
     dsEmitent.paramByName(QStringLiteral("pEmitent")).setText(userName);
-    const bool storesDigests = dsQelMobil->fieldText(QStringLiteral("pw_hash_type")) == QLatin1String("HashSHA2");
-    dsEmitent.paramByName(QStringLiteral("pP")).setText(storesDigests ? passwordDigest(Edit3->text()) : Edit3->text());
+    const bool storesDigests =
+        dsQelMobil->fieldText(QStringLiteral("pw_hash_type")) == QLatin1String("HashSHA2");
+    dsEmitent.paramByName(QStringLiteral("pP"))
+        .setText(storesDigests ? passwordDigest(Edit3->text()) : Edit3->text());
     dsEmitent.open();
     if (dsEmitent.recordCount() == 0)
         fail(QStringLiteral("User, Password eronate"));
@@ -150,7 +154,8 @@ void TfrmLogin::runAccessChecks()
     dsAplicatieMob.paramByName(QStringLiteral("pAplicatieMob")).setText(applicationName);
     dsAplicatieMob.open();
     if (dsAplicatieMob.recordCount() == 0)
-        fail(QStringLiteral("Aplicatia ") + applicationName + QStringLiteral(" nu este disponibila"));
+        fail(QStringLiteral("Aplicatia ") + applicationName
+             + QStringLiteral(" nu este disponibila"));
 
     db::PgQuery& dsAplicatieMobEmitent = dmCon->dsAplicatieMobEmitent;
     dsAplicatieMobEmitent.close();

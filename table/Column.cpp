@@ -7,7 +7,9 @@
 namespace table {
 
 Column::Column(std::string name, ValueKind kind, int maxLength)
-    : m_name(std::move(name)), m_kind(kind), m_maxLength(kind == ValueKind::Text ? maxLength : 0)
+    : m_name(std::move(name)),
+      m_kind(kind),
+      m_maxLength(kind == ValueKind::Text ? maxLength : 0)
 {
 }
 
@@ -19,9 +21,15 @@ void Column::reserve(std::size_t rows, std::size_t textBytes)
         m_ends.reserve(rows);
         m_bytes.reserve(textBytes);
         break;
-    case Storage::Number: m_numbers.reserve(rows); break;
-    case Storage::Date: m_days.reserve(rows); break;
-    case Storage::DateTime: m_msecs.reserve(rows); break;
+    case Storage::Number:
+        m_numbers.reserve(rows);
+        break;
+    case Storage::Date:
+        m_days.reserve(rows);
+        break;
+    case Storage::DateTime:
+        m_msecs.reserve(rows);
+        break;
     }
 }
 
@@ -37,10 +45,18 @@ void Column::markNull(bool null)
 void Column::appendNull()
 {
     switch (storage()) {
-    case Storage::Text: m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size())); break;
-    case Storage::Number: m_numbers.push_back(std::numeric_limits<double>::quiet_NaN()); break;
-    case Storage::Date: m_days.push_back(0); break;
-    case Storage::DateTime: m_msecs.push_back(0); break;
+    case Storage::Text:
+        m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+        break;
+    case Storage::Number:
+        m_numbers.push_back(std::numeric_limits<double>::quiet_NaN());
+        break;
+    case Storage::Date:
+        m_days.push_back(0);
+        break;
+    case Storage::DateTime:
+        m_msecs.push_back(0);
+        break;
     }
     markNull(true);
 }
@@ -117,12 +133,14 @@ QString Column::asText(std::size_t row) const
     if (isNull(row))
         return {};
     switch (storage()) {
-    case Storage::Text: return textValue(row);
+    case Storage::Text:
+        return textValue(row);
     case Storage::Number:
         if (m_kind == ValueKind::Boolean)
             return m_numbers[row] != 0 ? QStringLiteral("True") : QStringLiteral("False");
         return QString::number(m_numbers[row], 'g', 15);
-    case Storage::Date: return dateValue(row).toString(Qt::ISODate);
+    case Storage::Date:
+        return dateValue(row).toString(Qt::ISODate);
     case Storage::DateTime:
         return dateTimeValue(row).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     }
@@ -132,8 +150,8 @@ QString Column::asText(std::size_t row) const
 std::size_t Column::memoryBytes() const
 {
     return m_nulls.capacity() * sizeof(std::uint64_t) + m_bytes.capacity()
-         + m_ends.capacity() * sizeof(std::uint32_t) + m_numbers.capacity() * sizeof(double)
-         + m_days.capacity() * sizeof(std::int32_t) + m_msecs.capacity() * sizeof(std::int64_t);
+           + m_ends.capacity() * sizeof(std::uint32_t) + m_numbers.capacity() * sizeof(double)
+           + m_days.capacity() * sizeof(std::int32_t) + m_msecs.capacity() * sizeof(std::int64_t);
 }
 
 } // namespace table

@@ -81,11 +81,11 @@ private:
     int m_maxLength;
     std::size_t m_size = 0;
     std::vector<std::uint64_t> m_nulls;
-    std::string m_bytes;                 // Text: all values back to back
-    std::vector<std::uint32_t> m_ends;   // Text: end offset of each value in m_bytes
-    std::vector<double> m_numbers;       // Boolean, Integer, Float
-    std::vector<std::int32_t> m_days;    // Date
-    std::vector<std::int64_t> m_msecs;   // DateTime
+    std::string m_bytes;               // Text: all values back to back
+    std::vector<std::uint32_t> m_ends; // Text: end offset of each value in m_bytes
+    std::vector<double> m_numbers;     // Boolean, Integer, Float
+    std::vector<std::int32_t> m_days;  // Date
+    std::vector<std::int64_t> m_msecs; // DateTime
 };
 
 } // namespace table

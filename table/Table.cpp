@@ -2,7 +2,9 @@
 
 namespace table {
 
-Table::Table(std::vector<Column> columns) : m_columns(std::move(columns)) {}
+Table::Table(std::vector<Column> columns) : m_columns(std::move(columns))
+{
+}
 
 int Table::indexOf(std::string_view name) const
 {

@@ -42,7 +42,7 @@ Target targetFromEnvironment()
     t.user = qEnvironmentVariable("KV_TEST_PG_USER", QStringLiteral("qel"));
     t.password = qEnvironmentVariable("KV_TEST_PG_PASSWORD");
     t.tls = qEnvironmentVariableIntValue("KV_BENCH_TLS") == 1
-         || !qEnvironmentVariableIsSet("KV_TEST_PG_PLAIN_PORT");
+            || !qEnvironmentVariableIsSet("KV_TEST_PG_PLAIN_PORT");
     t.port = qEnvironmentVariableIntValue(t.tls ? "KV_TEST_PG_PORT" : "KV_TEST_PG_PLAIN_PORT");
     return t;
 }
@@ -53,18 +53,23 @@ QString generatedSql(int rows)
     QStringList columns{QStringLiteral("g as id")};
     for (int i = 1; i <= 15; ++i) {
         if (i % 3 == 0)
-            columns << QStringLiteral("('Salariat ' || g || ' Ștefănescu')::varchar(100) as t%1").arg(i);
+            columns << QStringLiteral("('Salariat ' || g || ' Ștefănescu')::varchar(100) as t%1")
+                           .arg(i);
         else
-            columns << QStringLiteral("lpad((g * %1 % 99991)::text, %2, 'ab') as t%1").arg(i).arg(8 + i);
+            columns << QStringLiteral("lpad((g * %1 % 99991)::text, %2, 'ab') as t%1")
+                           .arg(i)
+                           .arg(8 + i);
     }
     for (int i = 1; i <= 30; ++i)
-        columns << QStringLiteral("(((g::bigint * %1) % 1000003) / 100.0)::numeric(14,2) as n%2").arg(i * 7919).arg(i);
+        columns << QStringLiteral("(((g::bigint * %1) % 1000003) / 100.0)::numeric(14,2) as n%2")
+                       .arg(i * 7919)
+                       .arg(i);
     for (int i = 1; i <= 6; ++i)
         columns << QStringLiteral("(g % %1)::int as i%2").arg(100 * i).arg(i);
     for (int i = 1; i <= 5; ++i)
         columns << QStringLiteral("date '2020-01-01' + (g % %1)::int as d%2").arg(300 * i).arg(i);
     return QStringLiteral("select ") + columns.join(QStringLiteral(", "))
-         + QStringLiteral(" from generate_series(1, %1) as g").arg(rows);
+           + QStringLiteral(" from generate_series(1, %1) as g").arg(rows);
 }
 
 // CPU seconds (user + system) of this process, or of its reaped children: under a loaded
@@ -74,7 +79,7 @@ double cpuSeconds(int who)
     rusage usage{};
     getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct Timing {
@@ -154,8 +159,8 @@ Raw runRaw(const Target& t, const QString& sql)
     const QByteArray host = t.host.toUtf8(), port = QByteArray::number(t.port),
                      db = t.database.toUtf8(), user = t.user.toUtf8(), pw = t.password.toUtf8(),
                      text = sql.toUtf8();
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "gssencmode",
-                          "client_encoding", nullptr};
+    const char* keys[] = {"host",    "port",       "dbname",          "user", "password",
+                          "sslmode", "gssencmode", "client_encoding", nullptr};
     const char* values[] = {host, port, db, user, pw, "prefer", "disable", "UTF8", nullptr};
     const Stopwatch watch(RUSAGE_SELF);
     PGconn* conn = PQconnectdbParams(keys, values, 0);
@@ -172,7 +177,7 @@ Raw runRaw(const Target& t, const QString& sql)
             for (int c = 0; c < columns; ++c)
                 if (!PQgetisnull(r, row, c))
                     bytes += static_cast<std::size_t>(PQgetlength(r, row, c))
-                           + (PQgetvalue(r, row, c)[0] == '\x01'); // touch the bytes
+                             + (PQgetvalue(r, row, c)[0] == '\x01'); // touch the bytes
         PQclear(r);
     }
     PQfinish(conn);
@@ -197,8 +202,8 @@ int main(int argc, char** argv)
     // KV_BENCH_PROFILE=ours (or raw) runs that fetch alone, once, for a profiler.
     const QString profile = qEnvironmentVariable("KV_BENCH_PROFILE");
     if (profile == QLatin1String("ours") || profile == QLatin1String("raw")) {
-        const Timing t = profile == QLatin1String("ours") ? runOurs(target, sql).time
-                                                          : runRaw(target, sql).time;
+        const Timing t =
+            profile == QLatin1String("ours") ? runOurs(target, sql).time : runRaw(target, sql).time;
         std::printf("%s %.3f s wall, %.3f s CPU\n", qPrintable(profile), t.wall, t.cpu);
         return 0;
     }

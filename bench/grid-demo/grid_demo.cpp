@@ -4,8 +4,8 @@
 //             [--footer FIELD] [--expand] [--focus-rows]
 //
 // Options set the grid up as a user would, so that a screenshot shows a given state.
-#include "grid/view/GridView.h"
 #include "grid/view/GridTableView.h"
+#include "grid/view/GridView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,11 +20,13 @@ namespace {
 
 table::TablePtr sampleTable(int rows)
 {
-    static const std::array<const char*, 12> surnames{"Popescu", "Ionescu", "Stan", "Dumitru", "Ionita", "Marin",
-                                                     "Tudor",   "Florea",  "Ene",  "Barbu",   "Nistor", "Ștefănescu"};
-    static const std::array<const char*, 10> names{"Ion", "Maria", "Andrei", "Elena", "Mihai",
-                                                  "Ioana", "George", "Ana", "Radu", "Cristina"};
-    static const std::array<const char*, 5> jobs{"Operator", "Contabil", "Inginer", "Sofer", "Vanzator"};
+    static const std::array<const char*, 12> surnames{"Popescu", "Ionescu", "Stan",   "Dumitru",
+                                                      "Ionita",  "Marin",   "Tudor",  "Florea",
+                                                      "Ene",     "Barbu",   "Nistor", "Ștefănescu"};
+    static const std::array<const char*, 10> names{
+        "Ion", "Maria", "Andrei", "Elena", "Mihai", "Ioana", "George", "Ana", "Radu", "Cristina"};
+    static const std::array<const char*, 5> jobs{"Operator", "Contabil", "Inginer", "Sofer",
+                                                 "Vanzator"};
     static const std::array<const char*, 4> places{"Sediu", "Depozit", "Magazin 1", "Magazin 2"};
 
     table::Column id("marca", table::ValueKind::Integer);
@@ -39,7 +41,8 @@ table::TablePtr sampleTable(int rows)
     const std::int32_t firstDay = std::int32_t(QDate(2005, 1, 1).toJulianDay());
     for (int row = 0; row < rows; ++row) {
         id.appendNumber(1000 + row);
-        const std::string full = std::string(surnames[random() % surnames.size()]) + " " + names[random() % names.size()];
+        const std::string full = std::string(surnames[random() % surnames.size()]) + " "
+                                 + names[random() % names.size()];
         name.appendText(full);
         job.appendText(jobs[random() % jobs.size()]);
         place.appendText(places[random() % places.size()]);
@@ -66,11 +69,14 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption rowsOption("rows", "Number of sample rows.", "N", "40");
     const QCommandLineOption groupOption("group", "Group by a field (repeatable).", "FIELD");
-    const QCommandLineOption filterOption("filter", "Type TEXT into a field's filter row.", "FIELD=TEXT");
-    const QCommandLineOption sortOption("sort", "Sort by a field, \":desc\" for descending.", "FIELD");
+    const QCommandLineOption filterOption("filter", "Type TEXT into a field's filter row.",
+                                          "FIELD=TEXT");
+    const QCommandLineOption sortOption("sort", "Sort by a field, \":desc\" for descending.",
+                                        "FIELD");
     const QCommandLineOption footerOption("footer", "Footer sum of a field.", "FIELD");
     const QCommandLineOption expandOption("expand", "Expand every group.");
-    parser.addOptions({rowsOption, groupOption, filterOption, sortOption, footerOption, expandOption});
+    parser.addOptions(
+        {rowsOption, groupOption, filterOption, sortOption, footerOption, expandOption});
     parser.process(app);
 
     QMainWindow window;
@@ -79,11 +85,18 @@ int main(int argc, char** argv)
     window.setFont(QFont("Segoe UI", 9));
     auto* grid = new grid::GridView(&window);
     window.setCentralWidget(grid);
-    grid->setColumns({{"marca", 50}, {"nume_prenume", -1}, {"functie", -1}, {"loc_munca", -1},
-                      {"data_angajare", -1}, {"ore_lucrate", 70}, {"salar_brut", -1}, {"spor_ccm25", -1}});
+    grid->setColumns({{"marca", 50},
+                      {"nume_prenume", -1},
+                      {"functie", -1},
+                      {"loc_munca", -1},
+                      {"data_angajare", -1},
+                      {"ore_lucrate", 70},
+                      {"salar_brut", -1},
+                      {"spor_ccm25", -1}});
     const int rows = parser.value(rowsOption).toInt();
     grid->setTable(sampleTable(rows));
-    QObject::connect(grid, &grid::GridView::refreshRequested, grid, [grid, rows] { grid->setTable(sampleTable(rows)); });
+    QObject::connect(grid, &grid::GridView::refreshRequested, grid,
+                     [grid, rows] { grid->setTable(sampleTable(rows)); });
 
     for (const QString& field : parser.values(groupOption))
         grid->groupBy(field);
@@ -96,7 +109,8 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(sortOption)) {
         const QStringList parts = parser.value(sortOption).split(u':');
-        grid->setSortOrder(parts[0], parts.value(1) == "desc" ? Qt::DescendingOrder : Qt::AscendingOrder);
+        grid->setSortOrder(parts[0],
+                           parts.value(1) == "desc" ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     if (parser.isSet(footerOption))
         grid->setFooterSummary(parser.value(footerOption), "#,##0");

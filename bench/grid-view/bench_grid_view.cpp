@@ -18,8 +18,10 @@ namespace {
 
 table::TablePtr makeRows(int rows)
 {
-    static const char* const surnames[] = {"Popescu", "Ionescu", "Stan", "Dumitru", "Ionita", "Marin", "Tudor"};
-    static const char* const names[] = {"Ion", "Maria", "Andrei", "Elena", "Mihai", "Ioana", "George"};
+    static const char* const surnames[] = {"Popescu", "Ionescu", "Stan", "Dumitru",
+                                           "Ionita",  "Marin",   "Tudor"};
+    static const char* const names[] = {"Ion",   "Maria", "Andrei", "Elena",
+                                        "Mihai", "Ioana", "George"};
     table::Column name("nume_prenume", table::ValueKind::Text, 30);
     table::Column place("loc_munca", table::ValueKind::Text, 10);
     table::Column id("marca", table::ValueKind::Integer);
@@ -69,8 +71,10 @@ int main(int argc, char** argv)
     const table::TablePtr table = makeRows(rows);
 
     const std::vector<Step> steps{
-        {"load", [&](grid::GridView& v) { v.setTable(table); }, [&](grid::GridEngine& e) { e.setTable(table); }},
-        {"filter keystroke 'pop%'", [](grid::GridView& v) { v.setFilterRowText("nume_prenume", "pop%"); },
+        {"load", [&](grid::GridView& v) { v.setTable(table); },
+         [&](grid::GridEngine& e) { e.setTable(table); }},
+        {"filter keystroke 'pop%'",
+         [](grid::GridView& v) { v.setFilterRowText("nume_prenume", "pop%"); },
          [](grid::GridEngine& e) { e.setFilterRowText("nume_prenume", "pop%"); }},
         {"clear filter", [](grid::GridView& v) { v.setFilterRowText("nume_prenume", ""); },
          [](grid::GridEngine& e) { e.setFilterRowText("nume_prenume", ""); }},
@@ -78,11 +82,13 @@ int main(int argc, char** argv)
          [](grid::GridEngine& e) { e.toggleSort("nume_prenume"); }},
         {"group by a 50-value column", [](grid::GridView& v) { v.groupBy("loc_munca"); },
          [](grid::GridEngine& e) { e.groupBy("loc_munca"); }},
-        {"expand all", [](grid::GridView& v) { v.expandAll(); }, [](grid::GridEngine& e) { e.expandAll(); }},
+        {"expand all", [](grid::GridView& v) { v.expandAll(); },
+         [](grid::GridEngine& e) { e.expandAll(); }},
         {"ungroup", [](grid::GridView& v) { v.ungroup("loc_munca"); },
          [](grid::GridEngine& e) { e.ungroup("loc_munca"); }},
     };
-    std::vector<std::vector<double>> viewTimes(steps.size()), engineTimes(steps.size()), paintTimes(1);
+    std::vector<std::vector<double>> viewTimes(steps.size()), engineTimes(steps.size()),
+        paintTimes(1);
     for (int run = 0; run < runs; ++run) {
         grid::GridView view;
         view.resize(1200, 700);

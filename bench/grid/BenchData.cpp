@@ -12,14 +12,17 @@ namespace {
 
 constexpr std::size_t people = 50000;
 
-const std::array surnames{"POPESCU", "IONESCU", "POPA", "RADU", "DUMITRU", "STAN", "STOICA", "GHEORGHE", "MATEI",
-                          "CONSTANTIN", "MARIN", "ȘERBAN", "IONIȚĂ", "TUDOR", "DINU", "NISTOR", "ENACHE", "MUNTEANU",
-                          "FLOREA", "BĂLAN", "IONESCU-ȚEPEȘ", "SANDU", "CRISTEA", "MIHAI", "ZAHARIA", "ION", "LUPU",
-                          "NEAGU", "ANGHEL", "VASILE", "OPREA", "DRĂGHICI", "PÎRVU", "ȚĂRANU", "BARBU", "COMAN"};
-const std::array firstNames{"ION", "MARIA", "ANDREI", "ELENA", "MIHAI", "IOANA", "ALEXANDRU", "ANA", "ȘTEFAN",
-                            "CRISTINA", "GHEORGHE", "ADRIANA", "VASILE", "DANIELA", "CONSTANTIN", "GABRIELA",
-                            "NICOLAE", "MIHAELA", "DUMITRU", "ALINA", "FLORIN", "RALUCA", "BOGDAN", "ROXANA",
-                            "CĂTĂLIN", "LAURA", "IONUȚ", "OANA", "RĂZVAN", "ANDREEA", "COSMIN", "ȘTEFANIA"};
+const std::array surnames{
+    "POPESCU", "IONESCU",    "POPA",   "RADU",   "DUMITRU",       "STAN",   "STOICA",  "GHEORGHE",
+    "MATEI",   "CONSTANTIN", "MARIN",  "ȘERBAN", "IONIȚĂ",        "TUDOR",  "DINU",    "NISTOR",
+    "ENACHE",  "MUNTEANU",   "FLOREA", "BĂLAN",  "IONESCU-ȚEPEȘ", "SANDU",  "CRISTEA", "MIHAI",
+    "ZAHARIA", "ION",        "LUPU",   "NEAGU",  "ANGHEL",        "VASILE", "OPREA",   "DRĂGHICI",
+    "PÎRVU",   "ȚĂRANU",     "BARBU",  "COMAN"};
+const std::array firstNames{
+    "ION",     "MARIA",    "ANDREI",   "ELENA",   "MIHAI",  "IOANA",   "ALEXANDRU",  "ANA",
+    "ȘTEFAN",  "CRISTINA", "GHEORGHE", "ADRIANA", "VASILE", "DANIELA", "CONSTANTIN", "GABRIELA",
+    "NICOLAE", "MIHAELA",  "DUMITRU",  "ALINA",   "FLORIN", "RALUCA",  "BOGDAN",     "ROXANA",
+    "CĂTĂLIN", "LAURA",    "IONUȚ",    "OANA",    "RĂZVAN", "ANDREEA", "COSMIN",     "ȘTEFANIA"};
 
 // A cheap deterministic mix, so every run sees the same data.
 std::uint64_t mix(std::uint64_t x)
@@ -53,14 +56,35 @@ std::string textValue(int column, std::size_t row)
     const std::size_t person = mix(row) % people;
     char buffer[64];
     switch (column) {
-    case 0: return personName(person);
-    case 1: std::snprintf(buffer, sizeof buffer, "DEPARTAMENTUL %02u", static_cast<unsigned>(mix(person + 3) % 50)); break;
-    case 2: std::snprintf(buffer, sizeof buffer, "DOC-%09zu", row); break;
-    case 3: std::snprintf(buffer, sizeof buffer, "%013llu", static_cast<unsigned long long>(1800101000000ULL + person * 7919)); break;
-    case 4: std::snprintf(buffer, sizeof buffer, "RO%02uBTRL%016zu", static_cast<unsigned>(person % 97), person); break;
-    case 5: std::snprintf(buffer, sizeof buffer, "Funcția %u", static_cast<unsigned>(mix(person + 5) % 200)); break;
-    case 6: return (mix(person + 6) % 4 == 0) ? std::string("Contract pe durată determinată") : std::string("Normă întreagă");
-    default: std::snprintf(buffer, sizeof buffer, "Cod %u/%d", static_cast<unsigned>(mix(row + static_cast<std::size_t>(column)) % 1000), column); break;
+    case 0:
+        return personName(person);
+    case 1:
+        std::snprintf(buffer, sizeof buffer, "DEPARTAMENTUL %02u",
+                      static_cast<unsigned>(mix(person + 3) % 50));
+        break;
+    case 2:
+        std::snprintf(buffer, sizeof buffer, "DOC-%09zu", row);
+        break;
+    case 3:
+        std::snprintf(buffer, sizeof buffer, "%013llu",
+                      static_cast<unsigned long long>(1800101000000ULL + person * 7919));
+        break;
+    case 4:
+        std::snprintf(buffer, sizeof buffer, "RO%02uBTRL%016zu", static_cast<unsigned>(person % 97),
+                      person);
+        break;
+    case 5:
+        std::snprintf(buffer, sizeof buffer, "Funcția %u",
+                      static_cast<unsigned>(mix(person + 5) % 200));
+        break;
+    case 6:
+        return (mix(person + 6) % 4 == 0) ? std::string("Contract pe durată determinată")
+                                          : std::string("Normă întreagă");
+    default:
+        std::snprintf(buffer, sizeof buffer, "Cod %u/%d",
+                      static_cast<unsigned>(mix(row + static_cast<std::size_t>(column)) % 1000),
+                      column);
+        break;
     }
     return buffer;
 }
@@ -69,7 +93,7 @@ double numberValue(int column, std::size_t row)
 {
     const std::uint64_t h = mix(row * 64 + static_cast<std::size_t>(column));
     if (column == 0)
-        return static_cast<double>(mix(row) % people + 1);  // marca
+        return static_cast<double>(mix(row) % people + 1); // marca
     return static_cast<double>(h % 1000000) / 100.0;
 }
 
@@ -81,7 +105,9 @@ bool numberIsNull(int column, std::size_t row)
 std::int32_t dateValue(int column, std::size_t row)
 {
     static const std::int32_t base = static_cast<std::int32_t>(QDate(2015, 1, 1).toJulianDay());
-    return base + static_cast<std::int32_t>(mix(row * 8 + static_cast<std::size_t>(column)) % (column == 0 ? 120 : 3650));
+    return base
+           + static_cast<std::int32_t>(mix(row * 8 + static_cast<std::size_t>(column))
+                                       % (column == 0 ? 120 : 3650));
 }
 
 std::string columnName(const char* prefix, int index)
@@ -94,9 +120,12 @@ std::string columnName(const char* prefix, int index)
 std::shared_ptr<table::Table> makePayroll(const Shape& shape)
 {
     std::vector<table::Column> columns;
-    static const std::array textNames{"nume_prenume", "departament", "document", "cnp", "iban", "functie", "tip_contract"};
+    static const std::array textNames{"nume_prenume", "departament", "document",    "cnp",
+                                      "iban",         "functie",     "tip_contract"};
     for (int t = 0; t < shape.texts; ++t) {
-        const std::string name = t < static_cast<int>(textNames.size()) ? textNames[static_cast<std::size_t>(t)] : columnName("text", t);
+        const std::string name = t < static_cast<int>(textNames.size())
+                                     ? textNames[static_cast<std::size_t>(t)]
+                                     : columnName("text", t);
         table::Column column(name, table::ValueKind::Text, 60);
         // Two passes (size, then fill) so the buffers are allocated once, as a fetch of known
         // size would.
@@ -121,7 +150,8 @@ std::shared_ptr<table::Table> makePayroll(const Shape& shape)
         columns.push_back(std::move(column));
     }
     for (int d = 0; d < shape.dates; ++d) {
-        table::Column column(d == 0 ? std::string("luna") : columnName("data", d), table::ValueKind::Date);
+        table::Column column(d == 0 ? std::string("luna") : columnName("data", d),
+                             table::ValueKind::Date);
         column.reserve(shape.rows);
         for (std::size_t row = 0; row < shape.rows; ++row)
             column.appendDate(dateValue(d, row));
@@ -141,12 +171,19 @@ std::size_t utf8Size(const table::Table& table)
             if (column.isNull(row))
                 continue;
             switch (column.storage()) {
-            case table::Storage::Text: total += column.text(row).size(); break;
-            case table::Storage::Number:
-                total += static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.15g", column.number(row)));
+            case table::Storage::Text:
+                total += column.text(row).size();
                 break;
-            case table::Storage::Date: total += 10; break;
-            case table::Storage::DateTime: total += 23; break;
+            case table::Storage::Number:
+                total += static_cast<std::size_t>(
+                    std::snprintf(buffer, sizeof buffer, "%.15g", column.number(row)));
+                break;
+            case table::Storage::Date:
+                total += 10;
+                break;
+            case table::Storage::DateTime:
+                total += 23;
+                break;
             }
         }
     }

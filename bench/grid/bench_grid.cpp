@@ -18,9 +18,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <ctime>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -106,7 +106,8 @@ void expect(const std::string& what, double value, double limit, const char* uni
 double report(const char* what, double ms, double floorMs = 0)
 {
     if (floorMs > 0)
-        std::printf("  %-46s %9.1f ms cpu (%9.1f wall)  %5.2fx floor\n", what, ms, lastWallMs, ms / floorMs);
+        std::printf("  %-46s %9.1f ms cpu (%9.1f wall)  %5.2fx floor\n", what, ms, lastWallMs,
+                    ms / floorMs);
     else
         std::printf("  %-46s %9.1f ms cpu (%9.1f wall)\n", what, ms, lastWallMs);
     return ms;
@@ -137,9 +138,9 @@ std::vector<std::uint32_t> plainScan(const PlainFolded& folded, std::string_view
     std::uint32_t begin = 0;
     for (std::size_t row = 0; row < folded.ends.size(); ++row) {
         const std::string_view value(folded.bytes.data() + begin, folded.ends[row] - begin);
-        const bool keep = match == Match::Prefix ? value.starts_with(text)
-                        : match == Match::Equal  ? value == text
-                                                 : value.find(text) != std::string_view::npos;
+        const bool keep = match == Match::Prefix  ? value.starts_with(text)
+                          : match == Match::Equal ? value == text
+                                                  : value.find(text) != std::string_view::npos;
         if (keep)
             rows.push_back(static_cast<std::uint32_t>(row));
         begin = folded.ends[row];
@@ -151,8 +152,8 @@ double reportMemory(const char* when, std::size_t baseline, std::size_t utf8)
 {
     const std::size_t rss = procStatus("VmRSS:") - baseline;
     const std::size_t peak = procStatus("VmHWM:") - baseline;
-    std::printf("  memory %-38s %6.0f MiB = %.2fx UTF-8   (peak VmHWM %6.0f MiB = %.2fx)\n", when, mib(rss),
-                double(rss) / double(utf8), mib(peak), double(peak) / double(utf8));
+    std::printf("  memory %-38s %6.0f MiB = %.2fx UTF-8   (peak VmHWM %6.0f MiB = %.2fx)\n", when,
+                mib(rss), double(rss) / double(utf8), mib(peak), double(peak) / double(utf8));
     return double(rss) / double(utf8);
 }
 
@@ -161,31 +162,47 @@ void benchEngine(std::size_t rows, int runs)
     const std::size_t baseline = procStatus("VmRSS:");
     const auto table = gridbench::makePayroll({rows, 8, 22, 3});
     const std::size_t utf8 = gridbench::utf8Size(*table);
-    std::printf("Engine: %zu rows x %zu columns (8 text, 22 number, 3 date), %.0f MiB as UTF-8 text\n", rows,
-                table->columnCount(), mib(utf8));
+    std::printf(
+        "Engine: %zu rows x %zu columns (8 text, 22 number, 3 date), %.0f MiB as UTF-8 text\n",
+        rows, table->columnCount(), mib(utf8));
     reportMemory("of the table alone", baseline, utf8);
 
     auto engine = std::make_unique<grid::GridEngine>();
     engine->setLocale(QLocale(QLocale::Romanian, QLocale::Romania));
-    report("load into the engine (folded copies)", medianMs(runs, [&] { engine->clearRows(); }, [&] { engine->setTable(table); }));
-    expect("memory of the loaded grid / UTF-8 size", reportMemory("of the loaded grid", baseline, utf8), 2, "x");
+    report("load into the engine (folded copies)",
+           medianMs(
+               runs, [&] { engine->clearRows(); }, [&] { engine->setTable(table); }));
+    expect("memory of the loaded grid / UTF-8 size",
+           reportMemory("of the loaded grid", baseline, utf8), 2, "x");
 
     const auto unsort = [&] { engine->clearSort(); };
-    expect("first sort by text", report("first sort by text (collation ranks built)",
-                                        millisecondsOf([&] { engine->toggleSort("nume_prenume"); })), 500, "ms");
-    expect("sort by text", report("sort by text", medianMs(runs, unsort, [&] { engine->toggleSort("nume_prenume"); })), 500, "ms");
-    expect("sort by number", report("sort by number", medianMs(runs, unsort, [&] { engine->toggleSort("suma5"); })), 500, "ms");
+    expect("first sort by text",
+           report("first sort by text (collation ranks built)",
+                  millisecondsOf([&] { engine->toggleSort("nume_prenume"); })),
+           500, "ms");
+    expect(
+        "sort by text",
+        report("sort by text", medianMs(runs, unsort, [&] { engine->toggleSort("nume_prenume"); })),
+        500, "ms");
+    expect("sort by number",
+           report("sort by number", medianMs(runs, unsort, [&] { engine->toggleSort("suma5"); })),
+           500, "ms");
     report("sort by date", medianMs(runs, unsort, [&] { engine->toggleSort("data1"); }));
     engine->clearSort();
     expect("first sort, a distinct text per row",
-           report("first sort, a distinct text in every row", millisecondsOf([&] { engine->toggleSort("document"); })), 500, "ms");
+           report("first sort, a distinct text in every row",
+                  millisecondsOf([&] { engine->toggleSort("document"); })),
+           500, "ms");
     engine->clearSort();
 
     const auto ungroup = [&] { engine->clearGrouping(); };
-    expect("group by departament", report("group by departament (50 values)",
-                                          medianMs(runs, ungroup, [&] { engine->groupBy("departament"); })), 500, "ms");
+    expect("group by departament",
+           report("group by departament (50 values)",
+                  medianMs(runs, ungroup, [&] { engine->groupBy("departament"); })),
+           500, "ms");
     std::printf("    (%d group rows shown)\n", engine->rowCount());
-    report("expand all", medianMs(runs, [&] { engine->collapseAll(); }, [&] { engine->expandAll(); }));
+    report("expand all", medianMs(
+                             runs, [&] { engine->collapseAll(); }, [&] { engine->expandAll(); }));
     engine->clearGrouping();
     expect("memory after sorting and grouping / UTF-8 size",
            reportMemory("after sorting 3 text columns, grouping", baseline, utf8), 2, "x");
@@ -194,36 +211,52 @@ void benchEngine(std::size_t rows, int runs)
     {
         const PlainFolded plain = foldPlain(table->column(0));
         const auto floorOf = [&](const char* what, std::string_view text, Match match) {
-            return report(what, medianMs(runs, [] {}, [&] { sink += plainScan(plain, text, match).size(); }));
+            return report(what,
+                          medianMs(
+                              runs, [] {}, [&] { sink += plainScan(plain, text, match).size(); }));
         };
         const double prefixFloor = floorOf("floor: plain scan, starts with", "ion", Match::Prefix);
-        const double equalFloor = floorOf("floor: plain scan, equality", "popescu ion a.", Match::Equal);
-        const double containsFloor = floorOf("floor: plain scan, contains", "escu", Match::Contains);
+        const double equalFloor =
+            floorOf("floor: plain scan, equality", "popescu ion a.", Match::Equal);
+        const double containsFloor =
+            floorOf("floor: plain scan, contains", "escu", Match::Contains);
 
         const auto clear = [&] { engine->clearFilter(); };
         const auto prefix = [&] { engine->setFilterRowText("nume_prenume", "ion%"); };
-        const double keystroke = report("filter keystroke \"ion%\"", medianMs(runs, clear, prefix), prefixFloor);
+        const double keystroke =
+            report("filter keystroke \"ion%\"", medianMs(runs, clear, prefix), prefixFloor);
         expect("filter keystroke \"ion%\"", keystroke, 50, "ms");
         expect("filter keystroke \"ion%\" / plain scan", keystroke / prefixFloor, 3, "x");
         std::printf("    (%d of %zu rows kept)\n", engine->filteredRowCount(), rows);
-        const double equality = report("filter keystroke, equality",
-               medianMs(runs, clear, [&] { engine->setFilterRowText("nume_prenume", "popescu ion a."); }), equalFloor);
+        const double equality =
+            report("filter keystroke, equality",
+                   medianMs(runs, clear,
+                            [&] { engine->setFilterRowText("nume_prenume", "popescu ion a."); }),
+                   equalFloor);
         expect("filter keystroke, equality", equality, 50, "ms");
         expect("filter keystroke, equality / plain scan", equality / equalFloor, 3, "x");
         report("filter keystroke \"%escu%\" (inner run)",
-               medianMs(runs, clear, [&] { engine->setFilterRowText("nume_prenume", "%escu%"); }), containsFloor);
-        report("second column's keystroke (AND)", medianMs(runs, [&] {
-            engine->clearFilter();
-            prefix();
-        }, [&] { engine->setFilterRowText("departament", "departamentul 17"); }));
-        report("number filter \"1234,5\"", medianMs(runs, clear, [&] { engine->setFilterRowText("suma3", "1234,5"); }));
+               medianMs(runs, clear, [&] { engine->setFilterRowText("nume_prenume", "%escu%"); }),
+               containsFloor);
+        report("second column's keystroke (AND)",
+               medianMs(
+                   runs,
+                   [&] {
+                       engine->clearFilter();
+                       prefix();
+                   },
+                   [&] { engine->setFilterRowText("departament", "departamentul 17"); }));
+        report("number filter \"1234,5\"",
+               medianMs(runs, clear, [&] { engine->setFilterRowText("suma3", "1234,5"); }));
         report("clear the filter", medianMs(runs, prefix, clear));
         engine->toggleSort("nume_prenume");
-        report("filter keystroke \"ion%\" while sorted", medianMs(runs, clear, prefix), prefixFloor);
+        report("filter keystroke \"ion%\" while sorted", medianMs(runs, clear, prefix),
+               prefixFloor);
         engine->clearSort();
         engine->groupBy("departament");
         engine->expandAll();
-        report("filter keystroke \"ion%\" while grouped", medianMs(runs, clear, prefix), prefixFloor);
+        report("filter keystroke \"ion%\" while grouped", medianMs(runs, clear, prefix),
+               prefixFloor);
     }
     if (sink == 42)
         std::puts("");
@@ -242,7 +275,8 @@ void writeDirect(const table::Table& table, const QString& path)
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     for (std::size_t c = 0; c < table.columnCount(); ++c)
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.column(c).name().c_str(), bold);
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.column(c).name().c_str(),
+                               bold);
     std::string text;
     for (std::size_t row = 0; row < table.rowCount(); ++row) {
         for (std::size_t c = 0; c < table.columnCount(); ++c) {
@@ -256,11 +290,14 @@ void writeDirect(const table::Table& table, const QString& path)
                 text.assign(column.text(row));
                 worksheet_write_string(sheet, r, col, text.c_str(), nullptr);
                 break;
-            case table::Storage::Number: worksheet_write_number(sheet, r, col, column.number(row), nullptr); break;
+            case table::Storage::Number:
+                worksheet_write_number(sheet, r, col, column.number(row), nullptr);
+                break;
             case table::Storage::Date:
                 worksheet_write_number(sheet, r, col, column.julianDay(row) - 2415019.0, date);
                 break;
-            case table::Storage::DateTime: break;
+            case table::Storage::DateTime:
+                break;
             }
         }
     }
@@ -270,7 +307,8 @@ void writeDirect(const table::Table& table, const QString& path)
 void benchExport(std::size_t rows, int runs)
 {
     const auto table = gridbench::makePayroll({rows, 12, 40, 5});
-    std::printf("Export: %zu rows x %zu columns (12 text, 40 number, 5 date)\n", rows, table->columnCount());
+    std::printf("Export: %zu rows x %zu columns (12 text, 40 number, 5 date)\n", rows,
+                table->columnCount());
     grid::GridEngine engine;
     engine.setLocale(QLocale(QLocale::Romanian, QLocale::Romania));
     engine.setTable(table);
@@ -289,10 +327,15 @@ void benchExport(std::size_t rows, int runs)
     lastWallMs = median(floorWalls);
     report("floor: libxlsxwriter writing the cells directly", floor);
     lastWallMs = median(gridWalls);
-    expect("export / direct libxlsxwriter", report("writeXlsx of the grid", median(gridTimes), floor) / floor, 1.3, "x");
-    std::printf("    (files: %.1f MiB direct, %.1f MiB via the grid)\n", mib(QFile(direct).size()), mib(QFile(viaGrid).size()));
+    expect("export / direct libxlsxwriter",
+           report("writeXlsx of the grid", median(gridTimes), floor) / floor, 1.3, "x");
+    std::printf("    (files: %.1f MiB direct, %.1f MiB via the grid)\n", mib(QFile(direct).size()),
+                mib(QFile(viaGrid).size()));
     engine.groupBy("departament");
-    report("writeXlsx grouped by departament", medianMs(runs, [] {}, [&] { grid::writeXlsx(engine, viaGrid); }), floor);
+    report("writeXlsx grouped by departament",
+           medianMs(
+               runs, [] {}, [&] { grid::writeXlsx(engine, viaGrid); }),
+           floor);
     QFile::remove(direct);
     QFile::remove(viaGrid);
 }
@@ -310,7 +353,7 @@ int main(int argc, char** argv)
     benchExport(exportRows, std::max(3, runs / 2 + 1));
     std::printf("Targets\n");
     for (const Target& t : targets)
-        std::printf("  %-48s %9.2f %-2s (limit %g %s)  %s\n", t.what.c_str(), t.value, t.unit, t.limit, t.unit,
-                    t.value <= t.limit ? "met" : "MISSED");
+        std::printf("  %-48s %9.2f %-2s (limit %g %s)  %s\n", t.what.c_str(), t.value, t.unit,
+                    t.limit, t.unit, t.value <= t.limit ? "met" : "MISSED");
     return 0;
 }

@@ -82,8 +82,10 @@ QString CellFormat::text(const table::Column& column, std::size_t row) const
         if (column.kind() == table::ValueKind::Boolean)
             return column.number(row) != 0 ? QStringLiteral("True") : QStringLiteral("False");
         return number(column.number(row));
-    case table::Storage::Date: return date(column.julianDay(row));
-    case table::Storage::DateTime: return dateTime(column.msecsSinceEpoch(row));
+    case table::Storage::Date:
+        return date(column.julianDay(row));
+    case table::Storage::DateTime:
+        return dateTime(column.msecsSinceEpoch(row));
     }
     return {};
 }
@@ -115,7 +117,7 @@ QString CellFormat::dateTime(std::int64_t msecs) const
 {
     const QDateTime value = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
     return m_locale.toString(value.date(), m_shortDate) + QLatin1Char(' ')
-         + m_locale.toString(value.time(), m_shortTime);
+           + m_locale.toString(value.time(), m_shortTime);
 }
 
 std::optional<double> CellFormat::parseNumber(const QString& text) const

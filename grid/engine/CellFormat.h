@@ -38,7 +38,7 @@ public:
 private:
     QLocale m_locale;
     QString m_shortDate;
-    QString m_relaxedDate;   // the short format with d, M and yyyy: the most lenient reading
+    QString m_relaxedDate; // the short format with d, M and yyyy: the most lenient reading
     QString m_shortTime;
     std::string m_decimalPoint;
 };

@@ -12,7 +12,7 @@ std::uint64_t numberKey(double value)
     constexpr std::uint64_t sign = std::uint64_t{1} << 63;
     std::uint64_t bits = std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value);
     bits = (bits & sign) ? ~bits : (bits | sign);
-    return bits == 0 ? 1 : bits;  // 0 is kept for nulls
+    return bits == 0 ? 1 : bits; // 0 is kept for nulls
 }
 
 std::uint32_t dayKey(std::int32_t day)
@@ -54,7 +54,8 @@ const FoldedColumn& ColumnData::foldedDisplay(const CellFormat& format) const
     const bool boolean = m_column->kind() == table::ValueKind::Boolean;
     if (storage == table::Storage::Number && !boolean) {
         for (std::size_t row = 0; row < rows; ++row)
-            display->append(m_column->isNull(row) ? std::string() : format.numberUtf8(m_column->number(row)));
+            display->append(m_column->isNull(row) ? std::string()
+                                                  : format.numberUtf8(m_column->number(row)));
     } else {
         // Dates repeat a lot: format each distinct value once.
         std::unordered_map<std::int64_t, std::string> seen;
@@ -64,8 +65,9 @@ const FoldedColumn& ColumnData::foldedDisplay(const CellFormat& format) const
                 continue;
             }
             const std::int64_t key = storage == table::Storage::Date ? m_column->julianDay(row)
-                                   : storage == table::Storage::DateTime ? m_column->msecsSinceEpoch(row)
-                                   : static_cast<std::int64_t>(m_column->number(row) != 0);
+                                     : storage == table::Storage::DateTime
+                                         ? m_column->msecsSinceEpoch(row)
+                                         : static_cast<std::int64_t>(m_column->number(row) != 0);
             auto it = seen.find(key);
             if (it == seen.end())
                 it = seen.emplace(key, foldText(format.text(*m_column, row))).first;
@@ -82,8 +84,8 @@ bool ColumnData::hasWideKeys() const
     return storage == table::Storage::Number || storage == table::Storage::DateTime;
 }
 
-void ColumnData::fillKeys(const std::vector<std::uint32_t>& order, bool descending, const QLocale& locale,
-                          std::vector<std::uint32_t>& keys) const
+void ColumnData::fillKeys(const std::vector<std::uint32_t>& order, bool descending,
+                          const QLocale& locale, std::vector<std::uint32_t>& keys) const
 {
     keys.resize(order.size());
     const std::uint32_t flip = descending ? ~std::uint32_t{0} : 0;
@@ -125,10 +127,14 @@ std::uint64_t ColumnData::key(std::size_t row, const QLocale& locale) const
     if (m_column->isNull(row))
         return 0;
     switch (m_column->storage()) {
-    case table::Storage::Text: return rank(locale).rank(row);
-    case table::Storage::Number: return numberKey(m_column->number(row));
-    case table::Storage::Date: return dayKey(m_column->julianDay(row));
-    case table::Storage::DateTime: return msecsKey(m_column->msecsSinceEpoch(row));
+    case table::Storage::Text:
+        return rank(locale).rank(row);
+    case table::Storage::Number:
+        return numberKey(m_column->number(row));
+    case table::Storage::Date:
+        return dayKey(m_column->julianDay(row));
+    case table::Storage::DateTime:
+        return msecsKey(m_column->msecsSinceEpoch(row));
     }
     return 0;
 }

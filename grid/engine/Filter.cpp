@@ -30,17 +30,28 @@ ColumnFilter ColumnFilter::single(FilterOperator op, const QString& value)
 QString operatorText(FilterOperator op)
 {
     switch (op) {
-    case FilterOperator::Equal: return QStringLiteral("=");
-    case FilterOperator::NotEqual: return QStringLiteral("<>");
-    case FilterOperator::Less: return QStringLiteral("<");
-    case FilterOperator::LessOrEqual: return QStringLiteral("<=");
-    case FilterOperator::Greater: return QStringLiteral(">");
-    case FilterOperator::GreaterOrEqual: return QStringLiteral(">=");
-    case FilterOperator::Like: return QStringLiteral("LIKE");
-    case FilterOperator::NotLike: return QStringLiteral("NOT LIKE");
-    case FilterOperator::IsBlank: return QStringLiteral("IS BLANK");
-    case FilterOperator::IsNotBlank: return QStringLiteral("IS NOT BLANK");
-    case FilterOperator::InList: return QStringLiteral("IN");
+    case FilterOperator::Equal:
+        return QStringLiteral("=");
+    case FilterOperator::NotEqual:
+        return QStringLiteral("<>");
+    case FilterOperator::Less:
+        return QStringLiteral("<");
+    case FilterOperator::LessOrEqual:
+        return QStringLiteral("<=");
+    case FilterOperator::Greater:
+        return QStringLiteral(">");
+    case FilterOperator::GreaterOrEqual:
+        return QStringLiteral(">=");
+    case FilterOperator::Like:
+        return QStringLiteral("LIKE");
+    case FilterOperator::NotLike:
+        return QStringLiteral("NOT LIKE");
+    case FilterOperator::IsBlank:
+        return QStringLiteral("IS BLANK");
+    case FilterOperator::IsNotBlank:
+        return QStringLiteral("IS NOT BLANK");
+    case FilterOperator::InList:
+        return QStringLiteral("IN");
     }
     return {};
 }

@@ -41,8 +41,7 @@ RowBits noRows(std::size_t rows)
     return RowBits(wordsFor(rows), 0);
 }
 
-template <typename Predicate>
-RowBits scanRows(std::size_t rows, Predicate keep)
+template <typename Predicate> RowBits scanRows(std::size_t rows, Predicate keep)
 {
     RowBits bits(wordsFor(rows), 0);
     for (std::size_t w = 0; w < bits.size(); ++w) {
@@ -57,8 +56,7 @@ RowBits scanRows(std::size_t rows, Predicate keep)
 }
 
 // A pass over folded texts carrying the running start offset (no second offset load per row).
-template <typename Predicate>
-RowBits scanTexts(const FoldedColumn& texts, Predicate keep)
+template <typename Predicate> RowBits scanTexts(const FoldedColumn& texts, Predicate keep)
 {
     const char* bytes = texts.bytes();
     const std::uint32_t* ends = texts.ends();
@@ -71,8 +69,9 @@ RowBits scanTexts(const FoldedColumn& texts, Predicate keep)
         std::uint64_t word = 0;
         for (std::size_t row = base; row < end; ++row) {
             const std::uint32_t stop = ends[row];
-            word |= static_cast<std::uint64_t>(keep(std::string_view(bytes + begin, stop - begin)) ? 1 : 0)
-                 << (row - base);
+            word |= static_cast<std::uint64_t>(
+                        keep(std::string_view(bytes + begin, stop - begin)) ? 1 : 0)
+                    << (row - base);
             begin = stop;
         }
         bits[w] = word;
@@ -83,7 +82,8 @@ RowBits scanTexts(const FoldedColumn& texts, Predicate keep)
 RowBits scanLike(const FoldedColumn& texts, const std::string& pattern)
 {
     // The shape typed most ("ion%"): a plain prefix.
-    if (pattern.size() > 1 && pattern.back() == '%' && pattern.find_first_of("%_") == pattern.size() - 1) {
+    if (pattern.size() > 1 && pattern.back() == '%'
+        && pattern.find_first_of("%_") == pattern.size() - 1) {
         const std::string_view prefix(pattern.data(), pattern.size() - 1);
         return scanTexts(texts, [prefix](std::string_view s) { return s.starts_with(prefix); });
     }
@@ -103,7 +103,7 @@ RowBits scanBlank(const ColumnData& data)
     if (!data.isText())
         return RowBits(column.nullBits().begin(), column.nullBits().end());
     RowBits bits = scanTexts(data.folded(), [](std::string_view s) { return s.empty(); });
-    return bits;  // nulls hold empty texts, so they are in already
+    return bits; // nulls hold empty texts, so they are in already
 }
 
 RowBits scanInList(const ColumnFilter&, const FilterCondition& condition, const ColumnData& data,
@@ -138,16 +138,23 @@ template <typename Compare>
 RowBits scanCompare(FilterOperator op, std::size_t rows, Compare compare)
 {
     switch (op) {
-    case FilterOperator::Equal: return scanRows(rows, [&](std::size_t r) { return compare(r) == 0; });
-    case FilterOperator::Less: return scanRows(rows, [&](std::size_t r) { return compare(r) < 0; });
-    case FilterOperator::LessOrEqual: return scanRows(rows, [&](std::size_t r) { return compare(r) <= 0; });
-    case FilterOperator::Greater: return scanRows(rows, [&](std::size_t r) { return compare(r) > 0; });
-    case FilterOperator::GreaterOrEqual: return scanRows(rows, [&](std::size_t r) { return compare(r) >= 0; });
-    default: return noRows(rows);
+    case FilterOperator::Equal:
+        return scanRows(rows, [&](std::size_t r) { return compare(r) == 0; });
+    case FilterOperator::Less:
+        return scanRows(rows, [&](std::size_t r) { return compare(r) < 0; });
+    case FilterOperator::LessOrEqual:
+        return scanRows(rows, [&](std::size_t r) { return compare(r) <= 0; });
+    case FilterOperator::Greater:
+        return scanRows(rows, [&](std::size_t r) { return compare(r) > 0; });
+    case FilterOperator::GreaterOrEqual:
+        return scanRows(rows, [&](std::size_t r) { return compare(r) >= 0; });
+    default:
+        return noRows(rows);
     }
 }
 
-RowBits scanTextOrder(FilterOperator op, const QString& value, const ColumnData& data, const CellFormat& format)
+RowBits scanTextOrder(FilterOperator op, const QString& value, const ColumnData& data,
+                      const CellFormat& format)
 {
     const TextRank& rank = data.rank(format.locale());
     const std::vector<std::uint32_t>& ranks = rank.ranks();
@@ -157,16 +164,25 @@ RowBits scanTextOrder(FilterOperator op, const QString& value, const ColumnData&
     const std::uint32_t upper = rank.upperBound(value);
     RowBits bits;
     switch (op) {
-    case FilterOperator::Less: bits = scanRows(rows, [&](std::size_t r) { return ranks[r] < lower; }); break;
-    case FilterOperator::LessOrEqual: bits = scanRows(rows, [&](std::size_t r) { return ranks[r] < upper; }); break;
-    case FilterOperator::Greater: bits = scanRows(rows, [&](std::size_t r) { return ranks[r] >= upper; }); break;
-    default: bits = scanRows(rows, [&](std::size_t r) { return ranks[r] >= lower; }); break;
+    case FilterOperator::Less:
+        bits = scanRows(rows, [&](std::size_t r) { return ranks[r] < lower; });
+        break;
+    case FilterOperator::LessOrEqual:
+        bits = scanRows(rows, [&](std::size_t r) { return ranks[r] < upper; });
+        break;
+    case FilterOperator::Greater:
+        bits = scanRows(rows, [&](std::size_t r) { return ranks[r] >= upper; });
+        break;
+    default:
+        bits = scanRows(rows, [&](std::size_t r) { return ranks[r] >= lower; });
+        break;
     }
     clearNulls(bits, data.column());
     return bits;
 }
 
-RowBits scanTyped(FilterOperator op, const QString& value, const ColumnData& data, const CellFormat& format)
+RowBits scanTyped(FilterOperator op, const QString& value, const ColumnData& data,
+                  const CellFormat& format)
 {
     const table::Column& column = data.column();
     const std::size_t rows = data.size();
@@ -196,7 +212,8 @@ RowBits scanTyped(FilterOperator op, const QString& value, const ColumnData& dat
             return noRows(rows);
         const std::int32_t v = *typed;
         const std::vector<std::int32_t>& days = column.julianDays();
-        bits = scanCompare(op, rows, [&](std::size_t r) { return days[r] == v ? 0 : (days[r] < v ? -1 : 1); });
+        bits = scanCompare(
+            op, rows, [&](std::size_t r) { return days[r] == v ? 0 : (days[r] < v ? -1 : 1); });
         break;
     }
     case table::Storage::DateTime: {
@@ -205,7 +222,7 @@ RowBits scanTyped(FilterOperator op, const QString& value, const ColumnData& dat
         if (!typed)
             return noRows(rows);
         constexpr std::int64_t dayMs = 86400000;
-        const std::int64_t epochDay = 2440588;  // Julian day of 1970-01-01
+        const std::int64_t epochDay = 2440588; // Julian day of 1970-01-01
         const std::int64_t start = (*typed - epochDay) * dayMs;
         const std::vector<std::int64_t>& msecs = column.msecs();
         bits = scanCompare(op, rows, [&](std::size_t r) {
@@ -223,28 +240,33 @@ RowBits scanTyped(FilterOperator op, const QString& value, const ColumnData& dat
 bool operandReadable(const QString& value, const ColumnData& data, const CellFormat& format)
 {
     switch (data.column().storage()) {
-    case table::Storage::Text: return true;
+    case table::Storage::Text:
+        return true;
     case table::Storage::Number:
-        return data.column().kind() == table::ValueKind::Boolean || format.parseNumber(value).has_value();
+        return data.column().kind() == table::ValueKind::Boolean
+               || format.parseNumber(value).has_value();
     case table::Storage::Date:
-    case table::Storage::DateTime: return format.parseDate(value).has_value();
+    case table::Storage::DateTime:
+        return format.parseDate(value).has_value();
     }
     return false;
 }
 
-RowBits scanCondition(const ColumnFilter& filter, const FilterCondition& condition, const ColumnData& data,
-                      const CellFormat& format)
+RowBits scanCondition(const ColumnFilter& filter, const FilterCondition& condition,
+                      const ColumnData& data, const CellFormat& format)
 {
     const std::size_t rows = data.size();
     const bool boolean = data.column().kind() == table::ValueKind::Boolean;
     RowBits bits;
     switch (condition.op) {
-    case FilterOperator::IsBlank: return scanBlank(data);
+    case FilterOperator::IsBlank:
+        return scanBlank(data);
     case FilterOperator::IsNotBlank:
         bits = scanBlank(data);
         invert(bits, rows);
         return bits;
-    case FilterOperator::InList: return scanInList(filter, condition, data, format);
+    case FilterOperator::InList:
+        return scanInList(filter, condition, data, format);
     case FilterOperator::Like:
     case FilterOperator::NotLike:
         bits = scanLike(data.foldedDisplay(format), foldText(condition.value));
@@ -283,7 +305,8 @@ void andInto(RowBits& into, const RowBits& other)
         into[w] &= other[w];
 }
 
-RowBits scanColumnFilter(const ColumnFilter& filter, const ColumnData& data, const CellFormat& format)
+RowBits scanColumnFilter(const ColumnFilter& filter, const ColumnData& data,
+                         const CellFormat& format)
 {
     const std::size_t rows = data.size();
     const bool any = filter.join == ColumnFilter::Join::Or;
@@ -301,9 +324,10 @@ RowBits scanMissingColumn(const ColumnFilter& filter, std::size_t rows)
     const bool any = filter.join == ColumnFilter::Join::Or;
     bool keep = !any;
     for (const FilterCondition& condition : filter.conditions) {
-        const bool meets = condition.op == FilterOperator::IsBlank || condition.op == FilterOperator::NotEqual
-                        || condition.op == FilterOperator::NotLike
-                        || (condition.op == FilterOperator::InList && condition.values.contains(QString()));
+        const bool meets =
+            condition.op == FilterOperator::IsBlank || condition.op == FilterOperator::NotEqual
+            || condition.op == FilterOperator::NotLike
+            || (condition.op == FilterOperator::InList && condition.values.contains(QString()));
         keep = any ? (keep || meets) : (keep && meets);
     }
     return keep ? allRows(rows) : noRows(rows);

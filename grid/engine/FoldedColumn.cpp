@@ -9,7 +9,8 @@ namespace {
 
 bool isAscii(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
 }
 
 char foldAscii(char c)
@@ -144,11 +145,13 @@ FoldedColumn::FoldedColumn(const table::Column& column) : m_source(&column), m_r
         if (m_sharesEnds && m_bytes.size() != sourceEnds[row]) {
             m_sharesEnds = false;
             m_ends.reserve(m_rows);
-            m_ends.assign(sourceEnds.begin(), sourceEnds.begin() + static_cast<std::ptrdiff_t>(row));
+            m_ends.assign(sourceEnds.begin(),
+                          sourceEnds.begin() + static_cast<std::ptrdiff_t>(row));
         }
         if (!m_sharesEnds) {
             if (m_bytes.size() > UINT32_MAX)
-                throw std::length_error("Folded text of column " + column.name() + " exceeds 4 GiB");
+                throw std::length_error("Folded text of column " + column.name()
+                                        + " exceeds 4 GiB");
             m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
         }
     }

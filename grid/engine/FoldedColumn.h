@@ -32,15 +32,24 @@ public:
 
     std::size_t size() const { return m_rows; }
     // The raw layout for scans: bytes and the end offset of each row.
-    const char* bytes() const { return m_source && m_sharesBytes ? m_source->textBytes().data() : m_bytes.data(); }
-    const std::uint32_t* ends() const { return m_source && m_sharesEnds ? m_source->textEnds().data() : m_ends.data(); }
+    const char* bytes() const
+    {
+        return m_source && m_sharesBytes ? m_source->textBytes().data() : m_bytes.data();
+    }
+    const std::uint32_t* ends() const
+    {
+        return m_source && m_sharesEnds ? m_source->textEnds().data() : m_ends.data();
+    }
     std::string_view at(std::size_t row) const
     {
         const std::uint32_t* e = ends();
         const std::uint32_t begin = row == 0 ? 0 : e[row - 1];
         return std::string_view(bytes() + begin, e[row] - begin);
     }
-    std::size_t memoryBytes() const { return m_bytes.capacity() + m_ends.capacity() * sizeof(std::uint32_t); }
+    std::size_t memoryBytes() const
+    {
+        return m_bytes.capacity() + m_ends.capacity() * sizeof(std::uint32_t);
+    }
 
 private:
     const table::Column* m_source = nullptr;

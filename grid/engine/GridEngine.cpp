@@ -56,13 +56,13 @@ struct GridEngine::State {
     QStringList groups;
     QHash<QString, Qt::SortOrder> groupOrders;
     bool expandedByDefault = false;
-    QSet<QString> toggledGroups;  // paths whose state differs from the default
+    QSet<QString> toggledGroups; // paths whose state differs from the default
 
     // Results.
-    std::vector<std::uint32_t> sorted;  // every row in sort order; empty = load order
-    std::vector<std::uint32_t> rows;    // filtered rows in display order
-    std::vector<Group> groupList;       // preorder
-    std::vector<std::int32_t> display;  // when grouped: >= 0 table row, < 0 group -(g + 1)
+    std::vector<std::uint32_t> sorted; // every row in sort order; empty = load order
+    std::vector<std::uint32_t> rows;   // filtered rows in display order
+    std::vector<Group> groupList;      // preorder
+    std::vector<std::int32_t> display; // when grouped: >= 0 table row, < 0 group -(g + 1)
 
     QHash<QString, QString> footerPatterns;
     QHash<QString, std::optional<double>> footerSums;
@@ -132,7 +132,8 @@ void GridEngine::resort()
     for (const SortKey& key : m_sortKeys)
         if (!s.groups.contains(key.field))
             keys.append(key);
-    keys.erase(std::remove_if(keys.begin(), keys.end(), [&](const SortKey& k) { return !s.dataOf(k.field); }),
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [&](const SortKey& k) { return !s.dataOf(k.field); }),
                keys.end());
     if (keys.isEmpty() || rows == 0)
         return;
@@ -179,7 +180,8 @@ void GridEngine::refilter()
     if (s.sorted.empty()) {
         for (std::size_t w = 0; w < keep.size(); ++w)
             for (std::uint64_t bits = keep[w]; bits != 0; bits &= bits - 1)
-                s.rows.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+                s.rows.push_back(static_cast<std::uint32_t>(
+                    w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
     } else {
         for (std::uint32_t row : s.sorted)
             if ((keep[row >> 6] >> (row & 63)) & 1u)
@@ -197,7 +199,8 @@ void GridEngine::regroup()
     for (const QString& field : s.groups)
         levels.push_back(s.dataOf(field));
     // Splits [begin, end) into runs of equal keys at a level, then each run at the next level.
-    auto split = [&](auto& self, int level, int parent, std::uint32_t begin, std::uint32_t end) -> void {
+    auto split = [&](auto& self, int level, int parent, std::uint32_t begin,
+                     std::uint32_t end) -> void {
         const ColumnData* data = levels[static_cast<std::size_t>(level)];
         std::uint32_t runBegin = begin;
         while (runBegin < end) {
@@ -207,13 +210,14 @@ void GridEngine::regroup()
                 while (runEnd < end && data->key(s.rows[runEnd], m_locale) == key)
                     ++runEnd;
             } else {
-                runEnd = end;  // a missing column is all nulls: one group
+                runEnd = end; // a missing column is all nulls: one group
             }
             const int index = static_cast<int>(s.groupList.size());
             s.groupList.push_back({level, parent, runBegin, runEnd, 0});
             if (level + 1 < static_cast<int>(levels.size()))
                 self(self, level + 1, index, runBegin, runEnd);
-            s.groupList[static_cast<std::size_t>(index)].subtreeEnd = static_cast<std::uint32_t>(s.groupList.size());
+            s.groupList[static_cast<std::size_t>(index)].subtreeEnd =
+                static_cast<std::uint32_t>(s.groupList.size());
             runBegin = runEnd;
         }
     };
@@ -310,9 +314,15 @@ void GridEngine::update(Stage from)
         for (const QString& field : m_state->filterOrder)
             rebuildMask(field);
         [[fallthrough]];
-    case Stage::Sort: resort(); [[fallthrough]];
-    case Stage::Rows: refilter(); [[fallthrough]];
-    case Stage::Groups: regroup(); [[fallthrough]];
+    case Stage::Sort:
+        resort();
+        [[fallthrough]];
+    case Stage::Rows:
+        refilter();
+        [[fallthrough]];
+    case Stage::Groups:
+        regroup();
+        [[fallthrough]];
     case Stage::Display:
         rebuildDisplay();
         if (from != Stage::Display)
@@ -347,16 +357,17 @@ void GridEngine::setTable(table::TablePtr table)
             const table::Column& column = m_table->column(i);
             const QString field = column.qName();
             tableFields.append(field);
-            if (!s.tableIndex.contains(field))  // a repeated name shows its first column
+            if (!s.tableIndex.contains(field)) // a repeated name shows its first column
                 s.tableIndex.insert(field, static_cast<int>(i));
             s.fieldInfo.insert(field, {column.kind(), column.maxLength()});
             s.data.push_back(std::make_unique<ColumnData>(column));
         }
         if (!s.explicitColumns) {
             // Shown fields follow the table; known ones keep the user's order.
-            s.order.erase(std::remove_if(s.order.begin(), s.order.end(),
-                                         [&](const QString& f) { return !tableFields.contains(f); }),
-                          s.order.end());
+            s.order.erase(
+                std::remove_if(s.order.begin(), s.order.end(),
+                               [&](const QString& f) { return !tableFields.contains(f); }),
+                s.order.end());
             for (const QString& field : tableFields)
                 if (!s.order.contains(field))
                     s.order.append(field);
@@ -474,7 +485,8 @@ int GridEngine::filteredRowCount() const
 bool GridEngine::isGroupRow(int row) const
 {
     const State& s = *m_state;
-    return !s.groups.isEmpty() && row >= 0 && row < rowCount() && s.display[static_cast<std::size_t>(row)] < 0;
+    return !s.groups.isEmpty() && row >= 0 && row < rowCount()
+           && s.display[static_cast<std::size_t>(row)] < 0;
 }
 
 int GridEngine::tableRow(int row) const
@@ -533,8 +545,8 @@ GroupRowInfo GridEngine::groupInfo(GroupId group) const
     if (group < 0 || group >= static_cast<int>(s.groupList.size()))
         return {};
     const Group& g = s.groupList[static_cast<std::size_t>(group)];
-    return {g.level, s.groups.value(g.level), groupValueText(group), static_cast<int>(g.end - g.begin),
-            groupExpanded(group)};
+    return {g.level, s.groups.value(g.level), groupValueText(group),
+            static_cast<int>(g.end - g.begin), groupExpanded(group)};
 }
 
 QString GridEngine::groupText(GroupId group) const
@@ -616,9 +628,11 @@ QString GridEngine::conditionText(const QString& field, const FilterCondition& c
     const QString op = operatorText(condition.op);
     switch (condition.op) {
     case FilterOperator::IsBlank:
-    case FilterOperator::IsNotBlank: return field + QLatin1Char(' ') + op;
+    case FilterOperator::IsNotBlank:
+        return field + QLatin1Char(' ') + op;
     case FilterOperator::Like:
-    case FilterOperator::NotLike: return field + QLatin1Char(' ') + op + QLatin1Char(' ') + quoted(condition.value);
+    case FilterOperator::NotLike:
+        return field + QLatin1Char(' ') + op + QLatin1Char(' ') + quoted(condition.value);
     case FilterOperator::InList: {
         QStringList values;
         bool blanks = false;
@@ -630,12 +644,16 @@ QString GridEngine::conditionText(const QString& field, const FilterCondition& c
         }
         QString text;
         if (!values.isEmpty())
-            text = field + QLatin1String(" IN (") + values.join(QLatin1String(", ")) + QLatin1Char(')');
+            text = field + QLatin1String(" IN (") + values.join(QLatin1String(", "))
+                   + QLatin1Char(')');
         if (blanks)
-            text += (text.isEmpty() ? QString() : QStringLiteral(" OR ")) + field + QLatin1String(" IS BLANK");
+            text += (text.isEmpty() ? QString() : QStringLiteral(" OR ")) + field
+                    + QLatin1String(" IS BLANK");
         return text.isEmpty() ? field + QLatin1String(" IN ()") : text;
     }
-    default: return field + QLatin1Char(' ') + op + QLatin1Char(' ') + operandText(field, condition.value);
+    default:
+        return field + QLatin1Char(' ') + op + QLatin1Char(' ')
+               + operandText(field, condition.value);
     }
 }
 
@@ -645,7 +663,8 @@ QString GridEngine::columnFilterText(const QString& field) const
     QStringList parts;
     for (const FilterCondition& condition : filter.conditions)
         parts.append(conditionText(field, condition));
-    const QString join = filter.join == ColumnFilter::Join::Or ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+    const QString join =
+        filter.join == ColumnFilter::Join::Or ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
     return parts.join(join);
 }
 
@@ -683,8 +702,9 @@ QStringList GridEngine::distinctValues(int column) const
     QStringList values;
     switch (c->storage()) {
     case table::Storage::Text: {
-        const TextRank& rank = s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])]
-                                   ->rank(m_locale);
+        const TextRank& rank =
+            s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])]
+                ->rank(m_locale);
         for (std::size_t k = 0; k < rank.distinctCount(); ++k) {
             const std::string_view text = rank.distinctText(k);
             if (text.empty())
@@ -706,7 +726,8 @@ QStringList GridEngine::distinctValues(int column) const
             else
                 order.push_back(static_cast<std::uint32_t>(row));
         }
-        const ColumnData& data = *s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])];
+        const ColumnData& data = *s.data[static_cast<std::size_t>(
+            s.visibleTableIndex[static_cast<std::size_t>(column)])];
         std::vector<std::uint64_t> keys;
         for (std::size_t i = 0; i < order.size(); ++i)
             keys.push_back(data.key(order[i], m_locale));
@@ -730,7 +751,9 @@ QStringList GridEngine::distinctValues(int column) const
 void GridEngine::toggleSort(const QString& field, bool addKey)
 {
     State& s = *m_state;
-    const auto flip = [](Qt::SortOrder o) { return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder; };
+    const auto flip = [](Qt::SortOrder o) {
+        return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    };
     if (s.groups.contains(field)) {
         s.groupOrders.insert(field, flip(s.groupOrders.value(field, Qt::AscendingOrder)));
     } else {
@@ -742,7 +765,8 @@ void GridEngine::toggleSort(const QString& field, bool addKey)
             else
                 m_sortKeys.append({field, Qt::AscendingOrder});
         } else {
-            const Qt::SortOrder order = present != m_sortKeys.end() ? flip(present->order) : Qt::AscendingOrder;
+            const Qt::SortOrder order =
+                present != m_sortKeys.end() ? flip(present->order) : Qt::AscendingOrder;
             m_sortKeys = {{field, order}};
         }
     }
@@ -753,7 +777,8 @@ void GridEngine::setSortKeys(const QList<SortKey>& keys)
 {
     m_sortKeys.clear();
     for (const SortKey& key : keys)
-        if (std::none_of(m_sortKeys.begin(), m_sortKeys.end(), [&](const SortKey& k) { return k.field == key.field; }))
+        if (std::none_of(m_sortKeys.begin(), m_sortKeys.end(),
+                         [&](const SortKey& k) { return k.field == key.field; }))
             m_sortKeys.append(key);
     update(Stage::Sort);
 }

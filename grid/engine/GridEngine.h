@@ -23,10 +23,10 @@ struct SortKey {
 
 // What a group row shows: "field : value (count)".
 struct GroupRowInfo {
-    int level = 0;          // 0 for the outermost grouping
-    QString field;          // the grouped field
-    QString valueText;      // the shared value as a cell shows it (empty for nulls)
-    int rowCount = 0;       // data rows in the group (after the filter)
+    int level = 0;     // 0 for the outermost grouping
+    QString field;     // the grouped field
+    QString valueText; // the shared value as a cell shows it (empty for nulls)
+    int rowCount = 0;  // data rows in the group (after the filter)
     bool expanded = false;
 };
 
@@ -90,14 +90,14 @@ public:
 
     // --- Display list -------------------------------------------------------------------------
 
-    int rowCount() const;              // display rows: data rows and group rows
-    int loadedRowCount() const;        // rows of the table
-    int filteredRowCount() const;      // data rows passing the filter (shown or in collapsed groups)
+    int rowCount() const;         // display rows: data rows and group rows
+    int loadedRowCount() const;   // rows of the table
+    int filteredRowCount() const; // data rows passing the filter (shown or in collapsed groups)
     bool isGroupRow(int row) const;
     // The table row shown at a display row, or -1 for a group row.
     int tableRow(int row) const;
     GroupRowInfo groupRow(int row) const;
-    QString groupRowText(int row) const;       // "field : value (count)"
+    QString groupRowText(int row) const; // "field : value (count)"
     // A data cell as shown: texts as they are, numbers in general format (15 significant
     // digits, locale decimal separator, no grouping), dates in the locale's short format,
     // nulls empty. Empty for group rows.

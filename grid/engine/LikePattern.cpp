@@ -119,7 +119,7 @@ bool LikePattern::matches(std::string_view subject) const
         limit = start;
         --last;
     } else if (!m_anyEnd && first == last && pos != subject.size()) {
-        return false;  // "abc" pattern fully consumed by the anchored head, subject longer
+        return false; // "abc" pattern fully consumed by the anchored head, subject longer
     }
     for (std::size_t i = first; i < last; ++i) {
         pos = findFrom(m_pieces[i], subject.substr(0, limit), pos);

@@ -17,7 +17,7 @@ public:
 
 private:
     struct Piece {
-        std::string text;      // "_" inside stands for one character
+        std::string text; // "_" inside stands for one character
         bool hasWildcard = false;
         std::size_t chars = 0; // length in characters
     };
@@ -25,10 +25,10 @@ private:
     static std::size_t matchAt(const Piece& piece, std::string_view subject, std::size_t at);
     static std::size_t findFrom(const Piece& piece, std::string_view subject, std::size_t from);
 
-    std::vector<Piece> m_pieces;  // the text between "%" signs, first to last
-    bool m_anyStart = false;      // the pattern begins with "%"
-    bool m_anyEnd = false;        // the pattern ends with "%"
-    bool m_single = false;        // no "%" at all: the single piece must span the subject
+    std::vector<Piece> m_pieces; // the text between "%" signs, first to last
+    bool m_anyStart = false;     // the pattern begins with "%"
+    bool m_anyEnd = false;       // the pattern ends with "%"
+    bool m_single = false;       // no "%" at all: the single piece must span the subject
 };
 
 } // namespace grid

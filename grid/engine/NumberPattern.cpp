@@ -44,7 +44,9 @@ PatternSection parseSection(const QString& section)
         const QChar c = section[i];
         if (c == QLatin1Char('"') || c == QLatin1Char('\''))
             quoted = !quoted;
-        else if (!quoted && (isDigitPlace(c) || ((c == QLatin1Char(',') || c == QLatin1Char('.')) && first >= 0))) {
+        else if (!quoted
+                 && (isDigitPlace(c)
+                     || ((c == QLatin1Char(',') || c == QLatin1Char('.')) && first >= 0))) {
             if (first < 0)
                 first = i;
             last = i;

@@ -21,7 +21,7 @@ void distinctValues(const table::Column& column, std::vector<std::uint32_t>& row
     std::size_t capacity = 16;
     while (capacity < rows * 2)
         capacity <<= 1;
-    std::vector<std::uint64_t> bucket(capacity, 0);  // hash << 32 | (id + 1); 0 = free
+    std::vector<std::uint64_t> bucket(capacity, 0); // hash << 32 | (id + 1); 0 = free
     const std::hash<std::string_view> hash;
     rowId.assign(rows, 0);
     rowOfId.clear();
@@ -35,7 +35,8 @@ void distinctValues(const table::Column& column, std::vector<std::uint32_t>& row
         std::uint32_t id = 0;
         while (bucket[slot] != 0) {
             const auto candidate = static_cast<std::uint32_t>(bucket[slot]);
-            if ((bucket[slot] & ~std::uint64_t{0xFFFFFFFF}) == tag && column.text(rowOfId[candidate - 1]) == value) {
+            if ((bucket[slot] & ~std::uint64_t{0xFFFFFFFF}) == tag
+                && column.text(rowOfId[candidate - 1]) == value) {
                 id = candidate;
                 break;
             }
@@ -56,8 +57,9 @@ namespace {
 
 // Orders distinct values by their collation keys: right for every locale and every text, but
 // key making and key comparing cost about a microsecond per value.
-void sortByCollationKeys(std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& rowOfId,
-                         const table::Column& column, const QCollator& collator)
+void sortByCollationKeys(std::vector<std::uint32_t>& order,
+                         const std::vector<std::uint32_t>& rowOfId, const table::Column& column,
+                         const QCollator& collator)
 {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(rowOfId.size());
@@ -85,9 +87,12 @@ QStringView widenAscii(std::string_view text, std::vector<char16_t>& buffer)
 // (the collation is transitive); if one is not, the caller falls back to collation keys.
 class AsciiOrder {
 public:
-    AsciiOrder(const std::vector<std::uint32_t>& rowOfId, const table::Column& column, const FoldedColumn& folded,
-               const QCollator& collator)
-        : m_rowOfId(rowOfId), m_column(column), m_folded(folded), m_collator(collator)
+    AsciiOrder(const std::vector<std::uint32_t>& rowOfId, const table::Column& column,
+               const FoldedColumn& folded, const QCollator& collator)
+        : m_rowOfId(rowOfId),
+          m_column(column),
+          m_folded(folded),
+          m_collator(collator)
     {
     }
 
@@ -122,16 +127,19 @@ private:
         const std::string_view text = foldedOf(id);
         std::uint64_t key = 0;
         for (std::size_t i = 0; i < 8; ++i)
-            key = (key << 8) | (depth + i < text.size() ? static_cast<unsigned char>(text[depth + i]) : 0u);
+            key = (key << 8)
+                  | (depth + i < text.size() ? static_cast<unsigned char>(text[depth + i]) : 0u);
         return key;
     }
 
-    void sortRange(std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end, std::size_t depth)
+    void sortRange(std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end,
+                   std::size_t depth)
     {
         if (end - begin < 2)
             return;
         if (end - begin <= 16) {
-            std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.begin() + static_cast<std::ptrdiff_t>(end),
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                      order.begin() + static_cast<std::ptrdiff_t>(end),
                       [&](std::uint32_t a, std::uint32_t b) {
                           const std::string_view x = foldedOf(a);
                           const std::string_view y = foldedOf(b);
@@ -178,13 +186,15 @@ private:
 
 bool isAscii(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
 }
 
 } // namespace
 
 TextRank::TextRank(const table::Column& column, const FoldedColumn& folded, const QLocale& locale)
-    : m_column(&column), m_locale(locale)
+    : m_column(&column),
+      m_locale(locale)
 {
     std::vector<std::uint32_t> rowOfId;
     distinctValues(column, m_rowRank, rowOfId);

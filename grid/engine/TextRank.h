@@ -33,7 +33,7 @@ private:
     const table::Column* m_column;
     QLocale m_locale;
     std::vector<std::uint32_t> m_rowRank;
-    std::vector<std::uint32_t> m_rowOfRank;  // a row holding each distinct value
+    std::vector<std::uint32_t> m_rowOfRank; // a row holding each distinct value
 };
 
 } // namespace grid

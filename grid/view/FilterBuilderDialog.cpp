@@ -15,9 +15,10 @@ namespace grid {
 namespace {
 
 constexpr FilterOperator builderOperators[] = {
-    FilterOperator::Equal,   FilterOperator::NotEqual, FilterOperator::Less,           FilterOperator::LessOrEqual,
-    FilterOperator::Greater, FilterOperator::GreaterOrEqual, FilterOperator::Like,     FilterOperator::NotLike,
-    FilterOperator::IsBlank, FilterOperator::IsNotBlank, FilterOperator::InList,
+    FilterOperator::Equal,       FilterOperator::NotEqual, FilterOperator::Less,
+    FilterOperator::LessOrEqual, FilterOperator::Greater,  FilterOperator::GreaterOrEqual,
+    FilterOperator::Like,        FilterOperator::NotLike,  FilterOperator::IsBlank,
+    FilterOperator::IsNotBlank,  FilterOperator::InList,
 };
 
 bool takesNoValue(FilterOperator op)
@@ -35,14 +36,16 @@ QStringList FilterBuilderDialog::splitList(const QString& text)
     return values;
 }
 
-FilterBuilderDialog::FilterBuilderDialog(const QStringList& fields, const QList<FieldCondition>& conditions,
-                                         QWidget* parent)
-    : QDialog(parent), m_fields(fields)
+FilterBuilderDialog::FilterBuilderDialog(const QStringList& fields,
+                                         const QList<FieldCondition>& conditions, QWidget* parent)
+    : QDialog(parent),
+      m_fields(fields)
 {
     setWindowTitle(QStringLiteral("Filter builder"));
     setAccessibleName(QStringLiteral("Filter builder"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Show the rows that meet all of these conditions:"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Show the rows that meet all of these conditions:"), this));
 
     auto* rowsHost = new QWidget;
     m_rowsLayout = new QVBoxLayout(rowsHost);
@@ -94,8 +97,9 @@ void FilterBuilderDialog::addCondition(const FieldCondition& condition)
     }
     row.value = new QLineEdit(row.box);
     row.value->setAccessibleName(QStringLiteral("Value"));
-    row.value->setText(condition.condition.op == FilterOperator::InList ? condition.condition.values.join(QStringLiteral("; "))
-                                                                        : condition.condition.value);
+    row.value->setText(condition.condition.op == FilterOperator::InList
+                           ? condition.condition.values.join(QStringLiteral("; "))
+                           : condition.condition.value);
     row.value->setPlaceholderText(QStringLiteral("value"));
     row.remove = new QToolButton(row.box);
     row.remove->setText(QStringLiteral("\u2715"));
@@ -107,8 +111,9 @@ void FilterBuilderDialog::addCondition(const FieldCondition& condition)
     const auto updateValue = [value, op] {
         const auto current = FilterOperator(op->currentData().toInt());
         value->setEnabled(!takesNoValue(current));
-        value->setPlaceholderText(current == FilterOperator::InList ? QStringLiteral("values separated by ;")
-                                                                    : QStringLiteral("value"));
+        value->setPlaceholderText(current == FilterOperator::InList
+                                      ? QStringLiteral("values separated by ;")
+                                      : QStringLiteral("value"));
     };
     connect(row.op, &QComboBox::currentIndexChanged, this, updateValue);
     updateValue();

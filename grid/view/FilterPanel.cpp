@@ -57,9 +57,12 @@ QString FilterPanel::filterText() const
 void FilterPanel::setStyleSheetColours(const GridStyleSheet& sheet)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, sheet.background(GridElement::FilterBox, pal.color(QPalette::Window)));
-    pal.setColor(QPalette::WindowText, sheet.textColor(GridElement::FilterBox, pal.color(QPalette::WindowText)));
-    pal.setColor(QPalette::ButtonText, sheet.textColor(GridElement::FilterBox, pal.color(QPalette::ButtonText)));
+    pal.setColor(QPalette::Window,
+                 sheet.background(GridElement::FilterBox, pal.color(QPalette::Window)));
+    pal.setColor(QPalette::WindowText,
+                 sheet.textColor(GridElement::FilterBox, pal.color(QPalette::WindowText)));
+    pal.setColor(QPalette::ButtonText,
+                 sheet.textColor(GridElement::FilterBox, pal.color(QPalette::ButtonText)));
     setPalette(pal);
     // The font is inherited from the grid unless the style sets one.
     if (const auto& font = sheet.style(GridElement::FilterBox).font)

@@ -130,7 +130,8 @@ void FilterRow::paintEvent(QPaintEvent*)
     if (showsPlaceholder()) {
         painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
         painter.fillRect(rect().adjusted(0, 0, 0, -1), Qt::white);
-        painter.drawText(rect().adjusted(4, 0, -4, -1), Qt::AlignLeft | Qt::AlignVCenter, placeholderText());
+        painter.drawText(rect().adjusted(4, 0, -4, -1), Qt::AlignLeft | Qt::AlignVCenter,
+                         placeholderText());
     }
 }
 

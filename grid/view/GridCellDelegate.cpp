@@ -12,12 +12,14 @@ constexpr int cellPadding = 2;
 } // namespace
 
 GridCellDelegate::GridCellDelegate(QObject* parent)
-    : QAbstractItemDelegate(parent), m_sheet(GridStyleSheet::devExpress())
+    : QAbstractItemDelegate(parent),
+      m_sheet(GridStyleSheet::devExpress())
 {
 }
 
-GridCellDelegate::RowColours GridCellDelegate::rowColours(const GridStyleSheet& sheet, const QModelIndex& index,
-                                                          bool selected, bool gridHasFocus,
+GridCellDelegate::RowColours GridCellDelegate::rowColours(const GridStyleSheet& sheet,
+                                                          const QModelIndex& index, bool selected,
+                                                          bool gridHasFocus,
                                                           const QPalette& palette)
 {
     const QColor defaultText = palette.color(QPalette::Text);
@@ -25,15 +27,18 @@ GridCellDelegate::RowColours GridCellDelegate::rowColours(const GridStyleSheet& 
         return {sheet.background(GridElement::Selection, palette.color(QPalette::Highlight)),
                 sheet.textColor(GridElement::Selection, palette.color(QPalette::HighlightedText))};
     if (selected)
-        return {sheet.background(GridElement::Inactive, palette.color(QPalette::Inactive, QPalette::Highlight)),
+        return {sheet.background(GridElement::Inactive,
+                                 palette.color(QPalette::Inactive, QPalette::Highlight)),
                 sheet.textColor(GridElement::Inactive, defaultText)};
     const QVariant background = index.data(Qt::BackgroundRole);
     const QVariant foreground = index.data(Qt::ForegroundRole);
-    return {background.isValid() ? background.value<QBrush>().color() : palette.color(QPalette::Base),
+    return {background.isValid() ? background.value<QBrush>().color()
+                                 : palette.color(QPalette::Base),
             foreground.isValid() ? foreground.value<QBrush>().color() : defaultText};
 }
 
-void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
 {
     const bool selected = option.state & QStyle::State_Selected;
     const bool gridHasFocus = option.widget && option.widget->hasFocus();
@@ -65,7 +70,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 QSize GridCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
-    return QSize(option.fontMetrics.horizontalAdvance(text) + 2 * cellPadding, option.fontMetrics.height() + 4);
+    return QSize(option.fontMetrics.horizontalAdvance(text) + 2 * cellPadding,
+                 option.fontMetrics.height() + 4);
 }
 
 } // namespace grid

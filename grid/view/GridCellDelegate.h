@@ -16,7 +16,8 @@ public:
     explicit GridCellDelegate(QObject* parent = nullptr);
 
     void setStyleSheet(const GridStyleSheet& sheet) { m_sheet = sheet; }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The colours of a row: selected rows take Selection while the grid has the focus and
@@ -25,8 +26,8 @@ public:
         QColor background;
         QColor text;
     };
-    static RowColours rowColours(const GridStyleSheet& sheet, const QModelIndex& index, bool selected,
-                                 bool gridHasFocus, const QPalette& palette);
+    static RowColours rowColours(const GridStyleSheet& sheet, const QModelIndex& index,
+                                 bool selected, bool gridHasFocus, const QPalette& palette);
 
 private:
     GridStyleSheet m_sheet;

@@ -43,7 +43,8 @@ QLabel* GridFooter::cell(const QString& field) const
     return at >= 0 ? m_cells[at] : nullptr;
 }
 
-void GridFooter::setCells(const QStringList& fields, const QStringList& texts, const QList<bool>& rightAligned)
+void GridFooter::setCells(const QStringList& fields, const QStringList& texts,
+                          const QList<bool>& rightAligned)
 {
     if (fields != m_fields) {
         qDeleteAll(m_cells);

@@ -18,7 +18,8 @@ public:
     explicit GridFooter(QWidget* parent = nullptr);
 
     // texts[i] is the summary under fields[i] ("" for none); rightAligned[i] for numbers.
-    void setCells(const QStringList& fields, const QStringList& texts, const QList<bool>& rightAligned);
+    void setCells(const QStringList& fields, const QStringList& texts,
+                  const QList<bool>& rightAligned);
     // Places each cell under its header section; left is where the header's viewport starts
     // in this widget, width how far it reaches.
     void placeCells(const QHeaderView* header, int left, int width);

@@ -86,7 +86,8 @@ QRect GridHeader::filterButtonRect(const QRect& sectionRect)
 {
     const int width = std::min(filterButtonWidth, sectionRect.width() / 2);
     // Kept clear of the resize grip at the section's right edge.
-    return QRect(sectionRect.right() - width - 4, sectionRect.top() + 2, width, sectionRect.height() - 4);
+    return QRect(sectionRect.right() - width - 4, sectionRect.top() + 2, width,
+                 sectionRect.height() - 4);
 }
 
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
@@ -110,7 +111,8 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
         textRect.setRight(markRect.left() - 3);
         QPolygon triangle;
         if (*mark == Qt::AscendingOrder)
-            triangle << QPoint(markRect.left(), markRect.bottom()) << QPoint(markRect.right(), markRect.bottom())
+            triangle << QPoint(markRect.left(), markRect.bottom())
+                     << QPoint(markRect.right(), markRect.bottom())
                      << QPoint(markRect.center().x(), markRect.top());
         else
             triangle << markRect.topLeft() << markRect.topRight()
@@ -124,7 +126,8 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
 
     painter->setFont(m_font);
     painter->setPen(m_text);
-    const QString caption = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    const QString caption =
+        model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
 
@@ -132,7 +135,8 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     const bool filtered = m_filtered.contains(logicalIndex);
     const QPoint c = button.center();
     QPolygon arrow;
-    arrow << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1) << QPoint(c.x(), c.y() + 2);
+    arrow << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1)
+          << QPoint(c.x(), c.y() + 2);
     painter->setPen(Qt::NoPen);
     painter->setBrush(filtered ? QColor(0xFE, 0xD5, 0x47) : m_text);
     painter->drawPolygon(arrow);
@@ -144,8 +148,10 @@ void GridHeader::mousePressEvent(QMouseEvent* event)
     m_swallowRelease = false;
     m_pressedSection = -1;
     const int logical = logicalIndexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && logical >= 0 && viewport()->cursor().shape() != Qt::SplitHCursor) {
-        const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height());
+    if (event->button() == Qt::LeftButton && logical >= 0
+        && viewport()->cursor().shape() != Qt::SplitHCursor) {
+        const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical),
+                            viewport()->height());
         if (filterButtonRect(section).contains(event->position().toPoint())) {
             m_swallowRelease = true;
             emit filterButtonClicked(logical, viewport()->mapToGlobal(section.bottomLeft()));
@@ -160,7 +166,8 @@ void GridHeader::mousePressEvent(QMouseEvent* event)
 void GridHeader::mouseMoveEvent(QMouseEvent* event)
 {
     // Leaving the header upwards (towards the group-by box) turns the press into a drag.
-    if (m_pressedSection >= 0 && (event->buttons() & Qt::LeftButton) && event->position().y() < -4) {
+    if (m_pressedSection >= 0 && (event->buttons() & Qt::LeftButton)
+        && event->position().y() < -4) {
         startGroupDrag(event);
         return;
     }
@@ -185,10 +192,11 @@ void GridHeader::startGroupDrag(QMouseEvent* event)
     // moves the column nor counts as a sorting click.
     m_suppressClick = true;
     const QPointF at(m_pressPos);
-    QMouseEvent back(QEvent::MouseMove, at, mapToGlobal(at), Qt::NoButton, Qt::LeftButton, event->modifiers());
+    QMouseEvent back(QEvent::MouseMove, at, mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     event->modifiers());
     QHeaderView::mouseMoveEvent(&back);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        event->modifiers());
+    QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, event->modifiers());
     QHeaderView::mouseReleaseEvent(&release);
     m_suppressClick = false;
 
@@ -198,7 +206,8 @@ void GridHeader::startGroupDrag(QMouseEvent* event)
                   model()->headerData(logical, Qt::Horizontal).toString().toUtf8());
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
-    const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height());
+    const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical),
+                        viewport()->height());
     drag->setPixmap(viewport()->grab(section));
     drag->setHotSpot(m_pressPos - section.topLeft());
     drag->exec(Qt::MoveAction);

@@ -7,7 +7,9 @@
 namespace grid {
 
 GridItemModel::GridItemModel(GridEngine& engine, QObject* parent)
-    : QAbstractTableModel(parent), m_engine(engine), m_sheet(GridStyleSheet::devExpress())
+    : QAbstractTableModel(parent),
+      m_engine(engine),
+      m_sheet(GridStyleSheet::devExpress())
 {
 }
 
@@ -44,7 +46,8 @@ QColor GridItemModel::rowBackground(int row) const
     const QColor fallback = Qt::white;
     if (m_engine.isGroupRow(row))
         return m_sheet.background(GridElement::Group, fallback);
-    return m_sheet.background(row % 2 == 0 ? GridElement::ContentEven : GridElement::ContentOdd, fallback);
+    return m_sheet.background(row % 2 == 0 ? GridElement::ContentEven : GridElement::ContentOdd,
+                              fallback);
 }
 
 QVariant GridItemModel::cellText(const QModelIndex& index) const
@@ -64,9 +67,10 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return cellText(index);
     case Qt::TextAlignmentRole:
-        return int((m_engine.isRightAligned(index.column()) && !m_engine.isGroupRow(row) ? Qt::AlignRight
-                                                                                         : Qt::AlignLeft) |
-                   Qt::AlignVCenter);
+        return int((m_engine.isRightAligned(index.column()) && !m_engine.isGroupRow(row)
+                        ? Qt::AlignRight
+                        : Qt::AlignLeft)
+                   | Qt::AlignVCenter);
     case Qt::BackgroundRole:
         return QBrush(rowBackground(row));
     case Qt::ForegroundRole: {

@@ -11,21 +11,36 @@ namespace grid {
 QString navigatorButtonName(NavigatorButton button)
 {
     switch (button) {
-    case NavigatorButton::First: return QStringLiteral("First");
-    case NavigatorButton::PriorPage: return QStringLiteral("Prior Page");
-    case NavigatorButton::Prior: return QStringLiteral("Prior");
-    case NavigatorButton::Next: return QStringLiteral("Next");
-    case NavigatorButton::NextPage: return QStringLiteral("Next Page");
-    case NavigatorButton::Last: return QStringLiteral("Last");
-    case NavigatorButton::Insert: return QStringLiteral("Insert");
-    case NavigatorButton::Delete: return QStringLiteral("Delete");
-    case NavigatorButton::Edit: return QStringLiteral("Edit");
-    case NavigatorButton::Post: return QStringLiteral("Post");
-    case NavigatorButton::Cancel: return QStringLiteral("Cancel");
-    case NavigatorButton::Refresh: return QStringLiteral("Refresh");
-    case NavigatorButton::SaveBookmark: return QStringLiteral("Save Bookmark");
-    case NavigatorButton::GotoBookmark: return QStringLiteral("Go to Bookmark");
-    case NavigatorButton::Filter: return QStringLiteral("Filter");
+    case NavigatorButton::First:
+        return QStringLiteral("First");
+    case NavigatorButton::PriorPage:
+        return QStringLiteral("Prior Page");
+    case NavigatorButton::Prior:
+        return QStringLiteral("Prior");
+    case NavigatorButton::Next:
+        return QStringLiteral("Next");
+    case NavigatorButton::NextPage:
+        return QStringLiteral("Next Page");
+    case NavigatorButton::Last:
+        return QStringLiteral("Last");
+    case NavigatorButton::Insert:
+        return QStringLiteral("Insert");
+    case NavigatorButton::Delete:
+        return QStringLiteral("Delete");
+    case NavigatorButton::Edit:
+        return QStringLiteral("Edit");
+    case NavigatorButton::Post:
+        return QStringLiteral("Post");
+    case NavigatorButton::Cancel:
+        return QStringLiteral("Cancel");
+    case NavigatorButton::Refresh:
+        return QStringLiteral("Refresh");
+    case NavigatorButton::SaveBookmark:
+        return QStringLiteral("Save Bookmark");
+    case NavigatorButton::GotoBookmark:
+        return QStringLiteral("Go to Bookmark");
+    case NavigatorButton::Filter:
+        return QStringLiteral("Filter");
     }
     return {};
 }
@@ -53,8 +68,12 @@ void drawGlyph(QPainter& p, NavigatorButton which)
         p.drawPolygon(triangle(2, 7.5, c, 4));
         p.drawPolygon(triangle(8, 13.5, c, 4));
         break;
-    case NavigatorButton::Prior: p.drawPolygon(triangle(5, 10.5, c, 4)); break;
-    case NavigatorButton::Next: p.drawPolygon(triangle(10.5, 5, c, 4)); break;
+    case NavigatorButton::Prior:
+        p.drawPolygon(triangle(5, 10.5, c, 4));
+        break;
+    case NavigatorButton::Next:
+        p.drawPolygon(triangle(10.5, 5, c, 4));
+        break;
     case NavigatorButton::NextPage:
         p.drawPolygon(triangle(8, 2.5, c, 4));
         p.drawPolygon(triangle(14, 8.5, c, 4));
@@ -67,8 +86,12 @@ void drawGlyph(QPainter& p, NavigatorButton which)
         p.drawRect(QRectF(7, 3, 2, 10));
         p.drawRect(QRectF(3, 7, 10, 2));
         break;
-    case NavigatorButton::Delete: p.drawRect(QRectF(3, 7, 10, 2)); break;
-    case NavigatorButton::Edit: p.drawPolygon(QPolygonF({QPointF(c, 4), QPointF(12.5, 11), QPointF(3.5, 11)})); break;
+    case NavigatorButton::Delete:
+        p.drawRect(QRectF(3, 7, 10, 2));
+        break;
+    case NavigatorButton::Edit:
+        p.drawPolygon(QPolygonF({QPointF(c, 4), QPointF(12.5, 11), QPointF(3.5, 11)}));
+        break;
     case NavigatorButton::Post: {
         QPen pen(p.brush().color(), 2);
         p.setPen(pen);
@@ -94,8 +117,8 @@ void drawGlyph(QPainter& p, NavigatorButton which)
     }
     case NavigatorButton::SaveBookmark:
     case NavigatorButton::GotoBookmark: {
-        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(12, 2), QPointF(12, 14), QPointF(8, 10.5),
-                                 QPointF(4, 14)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(4, 2), QPointF(12, 2), QPointF(12, 14), QPointF(8, 10.5), QPointF(4, 14)}));
         if (which == NavigatorButton::GotoBookmark) {
             p.setBrush(Qt::white);
             p.drawPolygon(triangle(10.5, 6, 6.5, 2.5));
@@ -103,8 +126,8 @@ void drawGlyph(QPainter& p, NavigatorButton which)
         break;
     }
     case NavigatorButton::Filter:
-        p.drawPolygon(QPolygonF({QPointF(2, 3), QPointF(14, 3), QPointF(9.5, 8.5), QPointF(9.5, 13.5),
-                                 QPointF(6.5, 12), QPointF(6.5, 8.5)}));
+        p.drawPolygon(QPolygonF({QPointF(2, 3), QPointF(14, 3), QPointF(9.5, 8.5),
+                                 QPointF(9.5, 13.5), QPointF(6.5, 12), QPointF(6.5, 8.5)}));
         break;
     }
 }
@@ -143,13 +166,14 @@ GridNavigator::GridNavigator(QWidget* parent) : QWidget(parent)
         button->setFocusPolicy(Qt::TabFocus);
         button->setToolTip(navigatorButtonName(which));
         button->setAccessibleName(navigatorButtonName(which));
-        button->setObjectName(QStringLiteral("navigator") + navigatorButtonName(which).remove(u' '));
+        button->setObjectName(QStringLiteral("navigator")
+                              + navigatorButtonName(which).remove(u' '));
         connect(button, &QToolButton::clicked, this, [this, which] { emit clicked(which); });
         m_buttons[std::size_t(i)] = button;
         layout->addWidget(button);
         // Small gaps between the button families, as a navigator bar groups them.
-        if (which == NavigatorButton::Last || which == NavigatorButton::Cancel ||
-            which == NavigatorButton::Refresh || which == NavigatorButton::GotoBookmark)
+        if (which == NavigatorButton::Last || which == NavigatorButton::Cancel
+            || which == NavigatorButton::Refresh || which == NavigatorButton::GotoBookmark)
             layout->addSpacing(6);
     }
     m_info = new QLabel(this);

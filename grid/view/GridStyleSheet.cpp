@@ -49,7 +49,7 @@ GridStyleSheet GridStyleSheet::devExpress()
     const QColor royal = fromWindowsColor(12937777);      // #316AC5
     const QColor sky = fromWindowsColor(15451300);        // #A4C4EB
     const QColor black = fromWindowsColor(0);
-    const QColor navy = fromWindowsColor(8388608);        // #000080
+    const QColor navy = fromWindowsColor(8388608); // #000080
     const QColor white = fromWindowsColor(16777215);
 
     GridStyleSheet sheet(QStringLiteral("DevExpress"));

@@ -11,20 +11,20 @@ namespace grid {
 
 // The elements of a table view that a style sheet colours, one style each.
 enum class GridElement {
-    Background,   // empty area below the last row
-    Content,      // base style of data cells; its font sizes the default column width
-    ContentEven,  // data rows at even display positions (the first row is position 0)
-    ContentOdd,   // data rows at odd display positions
-    FilterBox,    // the filter panel below the rows
-    IncSearch,    // incremental-search highlight
-    Footer,       // the footer with the column summaries
-    Group,        // group rows
-    GroupByBox,   // the box above the headers that takes dragged headers
-    Header,       // column headers
-    Inactive,     // the focused row while the grid lacks the input focus
-    Indicator,    // the indicator column at the left edge of the rows
-    Preview,      // preview lines
-    Selection,    // the focused row while the grid has the input focus
+    Background,  // empty area below the last row
+    Content,     // base style of data cells; its font sizes the default column width
+    ContentEven, // data rows at even display positions (the first row is position 0)
+    ContentOdd,  // data rows at odd display positions
+    FilterBox,   // the filter panel below the rows
+    IncSearch,   // incremental-search highlight
+    Footer,      // the footer with the column summaries
+    Group,       // group rows
+    GroupByBox,  // the box above the headers that takes dragged headers
+    Header,      // column headers
+    Inactive,    // the focused row while the grid lacks the input focus
+    Indicator,   // the indicator column at the left edge of the rows
+    Preview,     // preview lines
+    Selection,   // the focused row while the grid has the input focus
 };
 inline constexpr int gridElementCount = 14;
 
@@ -40,11 +40,14 @@ struct GridStyle {
 class GridStyleSheet {
 public:
     GridStyleSheet() = default;
-    explicit GridStyleSheet(QString caption) : m_caption(std::move(caption)) {}
+    explicit GridStyleSheet(QString caption) : m_caption(std::move(caption)) { }
 
     const QString& caption() const { return m_caption; }
     const GridStyle& style(GridElement element) const { return m_styles[index(element)]; }
-    void setStyle(GridElement element, GridStyle style) { m_styles[index(element)] = std::move(style); }
+    void setStyle(GridElement element, GridStyle style)
+    {
+        m_styles[index(element)] = std::move(style);
+    }
 
     // The style's value, or the fallback when the style leaves it unset.
     QColor background(GridElement element, const QColor& fallback) const;

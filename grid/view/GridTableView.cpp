@@ -53,7 +53,8 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent)
 
 bool GridTableView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched) && watched->parent() == this) {
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched)
+        && watched->parent() == this) {
         paintCorner(static_cast<QWidget*>(watched));
         return true;
     }
@@ -64,8 +65,10 @@ void GridTableView::paintCorner(QWidget* corner) const
 {
     QPainter painter(corner);
     const int split = std::min(corner->height(), m_header->sectionHeight());
-    const QColor headerColour = m_sheet.background(GridElement::Header, palette().color(QPalette::Button));
-    const QColor indicatorColour = m_sheet.background(GridElement::Indicator, palette().color(QPalette::Button));
+    const QColor headerColour =
+        m_sheet.background(GridElement::Header, palette().color(QPalette::Button));
+    const QColor indicatorColour =
+        m_sheet.background(GridElement::Indicator, palette().color(QPalette::Button));
     painter.fillRect(0, 0, corner->width(), split, headerColour);
     painter.fillRect(0, split, corner->width(), corner->height() - split, indicatorColour);
     painter.setPen(headerColour.darker(160));
@@ -158,8 +161,10 @@ void GridTableView::paintGroupRow(QPainter& painter, int row) const
 {
     const QModelIndex index = model()->index(row, 0);
     const bool selected = selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
-    const auto colours = GridCellDelegate::rowColours(m_sheet, index, selected, hasFocus(), palette());
-    const QRect rect(-horizontalOffset(), rowViewportPosition(row), horizontalHeader()->length(), rowHeight(row));
+    const auto colours =
+        GridCellDelegate::rowColours(m_sheet, index, selected, hasFocus(), palette());
+    const QRect rect(-horizontalOffset(), rowViewportPosition(row), horizontalHeader()->length(),
+                     rowHeight(row));
     painter.save();
     painter.fillRect(rect.adjusted(0, 0, -1, -1), colours.background);
     painter.setPen(gridLineColour);
@@ -179,9 +184,11 @@ void GridTableView::paintGroupRow(QPainter& painter, int row) const
 
     painter.setPen(colours.text);
     painter.setFont(font());
-    const QRect textRect(box.right() + 6, rect.top(), rect.right() - box.right() - 8, rect.height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+    const QRect textRect(box.right() + 6, rect.top(), rect.right() - box.right() - 8,
+                         rect.height());
+    painter.drawText(
+        textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
     if (selected && hasFocus()) {
         painter.setPen(QPen(colours.text, 1, Qt::DotLine));
         painter.drawRect(rect.adjusted(1, 1, -2, -2));
@@ -213,16 +220,19 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
         moveToNextCell();
         return;
     }
     const QModelIndex current = currentIndex();
-    if (key == Qt::Key_Up && !(event->modifiers() & ~Qt::KeypadModifier) && (!current.isValid() || current.row() == 0)) {
+    if (key == Qt::Key_Up && !(event->modifiers() & ~Qt::KeypadModifier)
+        && (!current.isValid() || current.row() == 0)) {
         emit leaveUpRequested(current.isValid() ? current.column() : 0);
         return;
     }
-    if (current.isValid() && isGroupRow(current.row()) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (current.isValid() && isGroupRow(current.row())
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
         const bool expanded = current.data(GridItemModel::GroupExpandedRole).toBool();
         if ((key == Qt::Key_Plus || key == Qt::Key_Right) && !expanded) {
             emit groupExpandRequested(current.row(), true);
@@ -241,16 +251,16 @@ void GridTableView::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
     const QPoint pos = event->position().toPoint();
     const int row = rowAt(pos.y());
-    if (event->button() == Qt::LeftButton && row >= 0 && isGroupRow(row) &&
-        groupButtonRect(row).adjusted(-3, -3, 3, 3).contains(pos))
+    if (event->button() == Qt::LeftButton && row >= 0 && isGroupRow(row)
+        && groupButtonRect(row).adjusted(-3, -3, 3, 3).contains(pos))
         emit groupToggleRequested(row);
 }
 
 void GridTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position().toPoint().y());
-    if (event->button() == Qt::LeftButton && row >= 0 && isGroupRow(row) &&
-        !groupButtonRect(row).adjusted(-3, -3, 3, 3).contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && row >= 0 && isGroupRow(row)
+        && !groupButtonRect(row).adjusted(-3, -3, 3, 3).contains(event->position().toPoint())) {
         emit groupToggleRequested(row);
         return;
     }
@@ -286,8 +296,10 @@ void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex
 {
     QTableView::currentChanged(current, previous);
     // One focused row at a time: the selection follows the focus.
-    if (current.isValid() && selectionModel() && !selectionModel()->isRowSelected(current.row(), QModelIndex()))
-        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (current.isValid() && selectionModel()
+        && !selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        selectionModel()->select(current,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_indicator->setFocusedRow(current.isValid() ? current.row() : -1);
     if (current.row() != previous.row() || current.isValid() != previous.isValid())
         emit focusedRowChanged(current.isValid() ? current.row() : -1);

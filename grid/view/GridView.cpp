@@ -95,14 +95,15 @@ void GridView::connectParts()
             return;
         // The header has moved the section already; the engine owns the order, so the move is
         // applied there once the header has finished its mouse handling.
-        QMetaObject::invokeMethod(this, [this, from, to] { moveColumn(from, to); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, from, to] { moveColumn(from, to); }, Qt::QueuedConnection);
     });
-    connect(head, &GridHeader::sortClicked, this, [this](int logical, Qt::KeyboardModifiers modifiers) {
-        toggleSort(m_engine.fieldName(logical), modifiers & Qt::ShiftModifier);
-    });
-    connect(head, &GridHeader::filterButtonClicked, this, [this](int logical, const QPoint&) {
-        openValueFilter(logical);
-    });
+    connect(head, &GridHeader::sortClicked, this,
+            [this](int logical, Qt::KeyboardModifiers modifiers) {
+                toggleSort(m_engine.fieldName(logical), modifiers & Qt::ShiftModifier);
+            });
+    connect(head, &GridHeader::filterButtonClicked, this,
+            [this](int logical, const QPoint&) { openValueFilter(logical); });
     head->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(head, &QWidget::customContextMenuRequested, this, [this, head](const QPoint& pos) {
         showColumnMenu(head->logicalIndexAt(pos), head->viewport()->mapToGlobal(pos));
@@ -111,7 +112,8 @@ void GridView::connectParts()
         m_hbar->setValue(value);
         placeOverlays();
     });
-    connect(m_hbar, &QScrollBar::valueChanged, m_view->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(m_hbar, &QScrollBar::valueChanged, m_view->horizontalScrollBar(),
+            &QScrollBar::setValue);
 
     connect(m_view, &GridTableView::focusedRowChanged, this, [this] { updateNavigator(); });
     connect(m_view, &GridTableView::groupToggleRequested, this,
@@ -124,7 +126,8 @@ void GridView::connectParts()
     });
 
     connect(m_filterRow, &FilterRow::filterEdited, this, &GridView::setFilterRowText);
-    connect(m_filterRow, &FilterRow::leaveRequested, this, [this] { m_view->setFocus(Qt::OtherFocusReason); });
+    connect(m_filterRow, &FilterRow::leaveRequested, this,
+            [this] { m_view->setFocus(Qt::OtherFocusReason); });
     connect(m_groupBox, &GroupByBox::groupDropped, this, &GridView::groupBy);
     connect(m_groupBox, &GroupByBox::removeRequested, this, [this](int level) {
         const QStringList fields = m_engine.groupFields();
@@ -186,7 +189,8 @@ void GridView::syncParts(int row, const QString& field)
     const int rows = m_model->rowCount();
     if (rows > 0 && !fields.isEmpty()) {
         const int column = std::max(0, m_engine.columnOf(field));
-        m_view->setCurrentIndex(m_model->index(std::clamp(row, 0, rows - 1), std::min(column, int(fields.size()) - 1)));
+        m_view->setCurrentIndex(
+            m_model->index(std::clamp(row, 0, rows - 1), std::min(column, int(fields.size()) - 1)));
     }
     m_syncing = false;
     updateNavigator();
@@ -231,7 +235,8 @@ void GridView::applyColumnWidths()
     const int zero = zeroWidth();
     for (int column = 0; column < m_engine.columnCount(); ++column) {
         const int width = m_engine.columnWidth(m_engine.fieldName(column));
-        header()->resizeSection(column, width >= 0 ? width : m_engine.defaultColumnWidth(column, zero));
+        header()->resizeSection(column,
+                                width >= 0 ? width : m_engine.defaultColumnWidth(column, zero));
     }
 }
 
@@ -331,7 +336,8 @@ void GridView::setGroupExpanded(int row, bool expanded)
     if (row < 0 || row >= m_engine.rowCount() || !m_engine.isGroupRow(row))
         return;
     // The group row keeps the focus, whatever it opens or closes beneath it.
-    m_view->setCurrentIndex(m_model->index(row, m_view->currentIndex().isValid() ? m_view->currentIndex().column() : 0));
+    m_view->setCurrentIndex(m_model->index(
+        row, m_view->currentIndex().isValid() ? m_view->currentIndex().column() : 0));
     applyChange([&] { m_engine.setExpanded(row, expanded); });
 }
 
@@ -347,7 +353,8 @@ void GridView::collapseAll()
 
 void GridView::moveColumn(int from, int to)
 {
-    if (from == to || from < 0 || to < 0 || from >= m_engine.columnCount() || to >= m_engine.columnCount()) {
+    if (from == to || from < 0 || to < 0 || from >= m_engine.columnCount()
+        || to >= m_engine.columnCount()) {
         applyChange([] {}); // puts a header that moved on its own back in the engine's order
         return;
     }
@@ -381,7 +388,8 @@ void GridView::setFocusedRow(int row)
     if (rows == 0 || m_model->columnCount() == 0)
         return;
     const QModelIndex current = m_view->currentIndex();
-    m_view->setCurrentIndex(m_model->index(std::clamp(row, 0, rows - 1), current.isValid() ? current.column() : 0));
+    m_view->setCurrentIndex(
+        m_model->index(std::clamp(row, 0, rows - 1), current.isValid() ? current.column() : 0));
 }
 
 void GridView::navigate(NavigatorButton button)
@@ -389,13 +397,27 @@ void GridView::navigate(NavigatorButton button)
     const int row = focusedRow();
     const int page = m_view->rowsPerPage();
     switch (button) {
-    case NavigatorButton::First: setFocusedRow(0); break;
-    case NavigatorButton::PriorPage: setFocusedRow(row - page); break;
-    case NavigatorButton::Prior: setFocusedRow(row - 1); break;
-    case NavigatorButton::Next: setFocusedRow(row + 1); break;
-    case NavigatorButton::NextPage: setFocusedRow(row + page); break;
-    case NavigatorButton::Last: setFocusedRow(m_model->rowCount() - 1); break;
-    case NavigatorButton::Refresh: emit refreshRequested(); break;
+    case NavigatorButton::First:
+        setFocusedRow(0);
+        break;
+    case NavigatorButton::PriorPage:
+        setFocusedRow(row - page);
+        break;
+    case NavigatorButton::Prior:
+        setFocusedRow(row - 1);
+        break;
+    case NavigatorButton::Next:
+        setFocusedRow(row + 1);
+        break;
+    case NavigatorButton::NextPage:
+        setFocusedRow(row + page);
+        break;
+    case NavigatorButton::Last:
+        setFocusedRow(m_model->rowCount() - 1);
+        break;
+    case NavigatorButton::Refresh:
+        emit refreshRequested();
+        break;
     case NavigatorButton::SaveBookmark:
         if (row >= 0 && !m_engine.isGroupRow(row)) {
             m_bookmark = m_engine.tableRow(row);
@@ -410,8 +432,11 @@ void GridView::navigate(NavigatorButton button)
             }
         }
         break;
-    case NavigatorButton::Filter: openFilterBuilder(); break;
-    default: break; // editing buttons: the grid is read-only
+    case NavigatorButton::Filter:
+        openFilterBuilder();
+        break;
+    default:
+        break; // editing buttons: the grid is read-only
     }
 }
 
@@ -421,12 +446,15 @@ void GridView::openValueFilter(int column)
     if (field.isEmpty())
         return;
     const ColumnFilter current = m_engine.columnFilter(field);
-    const bool pickedList = current.conditions.size() == 1 && current.conditions[0].op == FilterOperator::InList;
+    const bool pickedList =
+        current.conditions.size() == 1 && current.conditions[0].op == FilterOperator::InList;
     auto* popup = new ValueFilterPopup(field, m_engine.distinctValues(column),
-                                       pickedList ? current.conditions[0].values : QStringList(), !pickedList, this);
-    connect(popup, &ValueFilterPopup::applied, this, [this, field](const QStringList& values, bool all) {
-        setColumnFilter(field, all ? ColumnFilter() : ColumnFilter::inList(values));
-    });
+                                       pickedList ? current.conditions[0].values : QStringList(),
+                                       !pickedList, this);
+    connect(popup, &ValueFilterPopup::applied, this,
+            [this, field](const QStringList& values, bool all) {
+                setColumnFilter(field, all ? ColumnFilter() : ColumnFilter::inList(values));
+            });
     const QRect section(header()->sectionViewportPosition(column), 0, header()->sectionSize(column),
                         header()->sectionHeight());
     QPoint at = header()->viewport()->mapToGlobal(section.bottomLeft());
@@ -469,22 +497,27 @@ void GridView::showColumnMenu(int column, const QPoint& globalPos)
     const QString field = m_engine.fieldName(column);
     QMenu menu(this);
     if (!field.isEmpty()) {
-        menu.addAction(QStringLiteral("Sort Ascending"), this, [this, field] { setSortOrder(field, Qt::AscendingOrder); });
-        menu.addAction(QStringLiteral("Sort Descending"), this, [this, field] { setSortOrder(field, Qt::DescendingOrder); });
+        menu.addAction(QStringLiteral("Sort Ascending"), this,
+                       [this, field] { setSortOrder(field, Qt::AscendingOrder); });
+        menu.addAction(QStringLiteral("Sort Descending"), this,
+                       [this, field] { setSortOrder(field, Qt::DescendingOrder); });
     }
     menu.addAction(QStringLiteral("Clear Sorting"), this, &GridView::clearSort);
     menu.addSeparator();
     if (!field.isEmpty())
-        menu.addAction(QStringLiteral("Group By This Column"), this, [this, field] { groupBy(field); });
+        menu.addAction(QStringLiteral("Group By This Column"), this,
+                       [this, field] { groupBy(field); });
     for (const QString& grouped : m_engine.groupFields())
-        menu.addAction(QStringLiteral("Ungroup ") + grouped, this, [this, grouped] { ungroup(grouped); });
+        menu.addAction(QStringLiteral("Ungroup ") + grouped, this,
+                       [this, grouped] { ungroup(grouped); });
     if (!m_engine.groupFields().isEmpty()) {
         menu.addAction(QStringLiteral("Expand All"), this, &GridView::expandAll);
         menu.addAction(QStringLiteral("Collapse All"), this, &GridView::collapseAll);
     }
     menu.addSeparator();
     if (!field.isEmpty())
-        menu.addAction(QStringLiteral("Filter Values..."), this, [this, column] { openValueFilter(column); });
+        menu.addAction(QStringLiteral("Filter Values..."), this,
+                       [this, column] { openValueFilter(column); });
     menu.addAction(QStringLiteral("Filter Builder..."), this, &GridView::openFilterBuilder);
     if (m_engine.hasFilter())
         menu.addAction(QStringLiteral("Clear Filter"), this, &GridView::clearFilter);
@@ -498,7 +531,8 @@ void GridView::placeOverlays()
     GridHeader* head = header();
     QWidget* headViewport = head->viewport();
     const QPoint origin = headViewport->mapTo(this, QPoint(0, head->sectionHeight()));
-    m_filterRow->setGeometry(origin.x(), origin.y(), headViewport->width(), head->filterRowHeight());
+    m_filterRow->setGeometry(origin.x(), origin.y(), headViewport->width(),
+                             head->filterRowHeight());
     m_filterRow->placeEditors(head);
     m_filterRow->raise();
     if (m_footer->isVisible()) {
@@ -518,10 +552,13 @@ void GridView::syncScrollBar()
     // the view: the change waits until the layout pass has ended.
     const bool needed = inner->maximum() > inner->minimum();
     if (needed == m_hbar->isHidden())
-        QMetaObject::invokeMethod(m_hbar, [this] {
-            const QScrollBar* bar = m_view->horizontalScrollBar();
-            m_hbar->setHidden(bar->maximum() <= bar->minimum());
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_hbar,
+            [this] {
+                const QScrollBar* bar = m_view->horizontalScrollBar();
+                m_hbar->setHidden(bar->maximum() <= bar->minimum());
+            },
+            Qt::QueuedConnection);
 }
 
 void GridView::resizeEvent(QResizeEvent* event)

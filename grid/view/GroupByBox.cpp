@@ -16,7 +16,8 @@ GroupByBox::GroupByBox(QWidget* parent) : QWidget(parent)
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(8, 6, 8, 6);
     m_layout->setSpacing(10);
-    m_placeholder = new QLabel(QStringLiteral("Drag a column header here to group by that column"), this);
+    m_placeholder =
+        new QLabel(QStringLiteral("Drag a column header here to group by that column"), this);
     m_placeholder->setAccessibleName(accessibleName());
     m_layout->addWidget(m_placeholder);
     m_layout->addStretch(1);
@@ -33,7 +34,8 @@ void GroupByBox::setStyleSheetColours(const GridStyleSheet& sheet)
 {
     m_background = sheet.background(GridElement::GroupByBox, palette().color(QPalette::Window));
     QPalette pal = m_placeholder->palette();
-    pal.setColor(QPalette::WindowText, sheet.textColor(GridElement::GroupByBox, pal.color(QPalette::WindowText)));
+    pal.setColor(QPalette::WindowText,
+                 sheet.textColor(GridElement::GroupByBox, pal.color(QPalette::WindowText)));
     m_placeholder->setPalette(pal);
     m_placeholder->setFont(sheet.font(GridElement::GroupByBox, font()));
     // A level's button looks like the header it came from.
@@ -76,8 +78,10 @@ void GroupByBox::rebuild()
         pal.setColor(QPalette::Window, m_chipBackground);
         pal.setColor(QPalette::ButtonText, m_chipText);
         chip->setPalette(pal);
-        chip->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:%2;border:1px solid #1C3F7A;padding:3px 8px;}")
-                                .arg(m_chipBackground.name(), m_chipText.name()));
+        chip->setStyleSheet(
+            QStringLiteral(
+                "QToolButton{background:%1;color:%2;border:1px solid #1C3F7A;padding:3px 8px;}")
+                .arg(m_chipBackground.name(), m_chipText.name()));
         connect(chip, &QToolButton::clicked, this, [this, level] { emit removeRequested(level); });
         m_layout->insertWidget(level, chip);
         m_chips.append(chip);

@@ -1,7 +1,7 @@
 #include "grid/view/IndicatorHeader.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace grid {
 
@@ -57,7 +57,8 @@ void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int log
     if (logicalIndex == m_focusedRow) {
         const QPoint c = rect.center();
         QPolygon arrow;
-        arrow << QPoint(c.x() - 2, c.y() - 4) << QPoint(c.x() + 2, c.y()) << QPoint(c.x() - 2, c.y() + 4);
+        arrow << QPoint(c.x() - 2, c.y() - 4) << QPoint(c.x() + 2, c.y())
+              << QPoint(c.x() - 2, c.y() + 4);
         painter->setPen(Qt::NoPen);
         painter->setBrush(Qt::black);
         painter->drawPolygon(arrow);

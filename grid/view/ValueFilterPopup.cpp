@@ -9,8 +9,11 @@
 
 namespace grid {
 
-CheckListModel::CheckListModel(QStringList values, const QStringList& checked, bool allChecked, QObject* parent)
-    : QAbstractListModel(parent), m_values(std::move(values)), m_checked(std::size_t(m_values.size()), 0)
+CheckListModel::CheckListModel(QStringList values, const QStringList& checked, bool allChecked,
+                               QObject* parent)
+    : QAbstractListModel(parent),
+      m_values(std::move(values)),
+      m_checked(std::size_t(m_values.size()), 0)
 {
     const QSet<QString> picked(checked.begin(), checked.end());
     for (qsizetype i = 0; i < m_values.size(); ++i) {
@@ -43,7 +46,8 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const
         return value.isEmpty() ? blankCaption() : value;
     }
     if (role == Qt::CheckStateRole)
-        return row == 0 ? selectAllState() : (m_checked[std::size_t(row - 1)] ? Qt::Checked : Qt::Unchecked);
+        return row == 0 ? selectAllState()
+                        : (m_checked[std::size_t(row - 1)] ? Qt::Checked : Qt::Unchecked);
     return {};
 }
 
@@ -70,7 +74,8 @@ bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, in
 
 Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+                           : Qt::NoItemFlags;
 }
 
 QStringList CheckListModel::checkedValues() const
@@ -87,8 +92,8 @@ bool CheckListModel::allChecked() const
     return m_checkedCount == m_values.size();
 }
 
-ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& values, const QStringList& checked,
-                                   bool allChecked, QWidget* parent)
+ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& values,
+                                   const QStringList& checked, bool allChecked, QWidget* parent)
     : QFrame(parent, Qt::Popup)
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -16,7 +16,8 @@ namespace grid {
 class CheckListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    CheckListModel(QStringList values, const QStringList& checked, bool allChecked, QObject* parent = nullptr);
+    CheckListModel(QStringList values, const QStringList& checked, bool allChecked,
+                   QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -42,8 +43,8 @@ class ValueFilterPopup : public QFrame {
     Q_OBJECT
 public:
     // checked: the values picked now; allChecked when the column has no value filter.
-    ValueFilterPopup(const QString& field, const QStringList& values, const QStringList& checked, bool allChecked,
-                     QWidget* parent = nullptr);
+    ValueFilterPopup(const QString& field, const QStringList& values, const QStringList& checked,
+                     bool allChecked, QWidget* parent = nullptr);
 
     CheckListModel* checkList() const { return m_model; }
     QPushButton* okButton() const { return m_ok; }

@@ -87,7 +87,9 @@ double excelSerial(std::int32_t julianDay)
 class SheetWriter {
 public:
     SheetWriter(const GridEngine& engine, lxw_worksheet* sheet, const Formats& formats)
-        : m_engine(engine), m_sheet(sheet), m_formats(formats)
+        : m_engine(engine),
+          m_sheet(sheet),
+          m_formats(formats)
     {
         for (int c = 0; c < engine.columnCount(); ++c)
             m_columns.push_back(engine.tableColumn(c));
@@ -96,8 +98,9 @@ public:
     void header()
     {
         for (std::size_t c = 0; c < m_columns.size(); ++c)
-            check(worksheet_write_string(m_sheet, 0, col(c), m_engine.fieldName(static_cast<int>(c)).toUtf8().constData(),
-                                         m_formats.header));
+            check(worksheet_write_string(
+                m_sheet, 0, col(c), m_engine.fieldName(static_cast<int>(c)).toUtf8().constData(),
+                m_formats.header));
     }
 
     void group(lxw_row_t row, int level, const QString& text)
@@ -122,7 +125,8 @@ public:
                 continue;
             lxw_format* format = workbook_add_format(book);
             format_set_bold(format);
-            format_set_num_format(format, m_engine.footerPattern(static_cast<int>(c)).toUtf8().constData());
+            format_set_num_format(format,
+                                  m_engine.footerPattern(static_cast<int>(c)).toUtf8().constData());
             check(worksheet_write_number(m_sheet, row, col(c), *sum, format));
         }
     }
@@ -154,16 +158,18 @@ private:
                 check(worksheet_write_boolean(m_sheet, row, c, value != 0, nullptr));
             else if (std::isfinite(value))
                 check(worksheet_write_number(m_sheet, row, c, value, nullptr));
-            else  // a sheet has no NaN or infinity: keep what the grid shows
-                check(worksheet_write_string(m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
+            else // a sheet has no NaN or infinity: keep what the grid shows
+                check(worksheet_write_string(
+                    m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
             return;
         }
         case table::Storage::Date: {
             const std::int32_t day = column.julianDay(r);
             if (day >= julianDay19000101)
                 check(worksheet_write_number(m_sheet, row, c, excelSerial(day), m_formats.date));
-            else  // before 1900 Excel has no dates
-                check(worksheet_write_string(m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
+            else // before 1900 Excel has no dates
+                check(worksheet_write_string(
+                    m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
             return;
         }
         case table::Storage::DateTime: {
@@ -172,11 +178,13 @@ private:
             const std::int64_t days = msecs >= 0 ? msecs / dayMs : -((-msecs + dayMs - 1) / dayMs);
             const std::int32_t julianDay = static_cast<std::int32_t>(2440588 + days);
             if (julianDay >= julianDay19000101)
-                check(worksheet_write_number(m_sheet, row, c,
-                                             excelSerial(julianDay) + static_cast<double>(msecs - days * dayMs) / dayMs,
-                                             m_formats.dateTime));
+                check(worksheet_write_number(
+                    m_sheet, row, c,
+                    excelSerial(julianDay) + static_cast<double>(msecs - days * dayMs) / dayMs,
+                    m_formats.dateTime));
             else
-                check(worksheet_write_string(m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
+                check(worksheet_write_string(
+                    m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
             return;
         }
         }
@@ -207,14 +215,15 @@ Formats addFormats(lxw_workbook* book, const GridEngine& engine)
     formats.date = workbook_add_format(book);
     format_set_num_format(formats.date, date.toUtf8().constData());
     formats.dateTime = workbook_add_format(book);
-    format_set_num_format(formats.dateTime, (date + QStringLiteral(" hh:mm:ss")).toUtf8().constData());
+    format_set_num_format(formats.dateTime,
+                          (date + QStringLiteral(" hh:mm:ss")).toUtf8().constData());
     return formats;
 }
 
 // Column widths in characters of the default font, from the grid's pixel widths.
 void setColumnWidths(lxw_worksheet* sheet, const GridEngine& engine)
 {
-    constexpr int zeroWidth = 7;  // the "0" of Calibri 11, Excel's default font
+    constexpr int zeroWidth = 7; // the "0" of Calibri 11, Excel's default font
     for (int c = 0; c < engine.columnCount(); ++c) {
         int pixels = engine.columnWidth(engine.fieldName(c));
         if (pixels < 0)
@@ -248,10 +257,12 @@ QString excelDateFormat(const QString& qtFormat)
 void writeXlsx(const GridEngine& engine, const QString& path)
 {
     const std::vector<std::int32_t> entries = engine.expandedDisplayList();
-    const std::int64_t sheetRows = 1 + static_cast<std::int64_t>(entries.size()) + (engine.hasFooter() ? 1 : 0);
+    const std::int64_t sheetRows =
+        1 + static_cast<std::int64_t>(entries.size()) + (engine.hasFooter() ? 1 : 0);
     if (sheetRows > maxSheetRows)
-        throw std::runtime_error("Prea multe randuri pentru o foaie Excel: " + std::to_string(sheetRows)
-                                 + " (cel mult " + std::to_string(maxSheetRows) + ")");
+        throw std::runtime_error("Prea multe randuri pentru o foaie Excel: "
+                                 + std::to_string(sheetRows) + " (cel mult "
+                                 + std::to_string(maxSheetRows) + ")");
     if (engine.columnCount() > LXW_COL_MAX)
         throw std::runtime_error("Prea multe coloane pentru o foaie Excel");
 

@@ -25,7 +25,8 @@ void TestStartup::objectsCreatedWithoutTouchingDatabases()
     TdmCon& dm = *objects.dmCon;
     QVERIFY(!dm.conQel.connected());
     QVERIFY(!dm.conQelMob.connected());
-    for (const db::PgQuery* q : {&dm.dsEmitent, &dm.dsAplicatieMob, &dm.dsAplicatieMobEmitent, &dm.dsEu})
+    for (const db::PgQuery* q :
+         {&dm.dsEmitent, &dm.dsAplicatieMob, &dm.dsAplicatieMobEmitent, &dm.dsEu})
         QVERIFY(!q->isActive());
     QVERIFY(!objects.frmLogin->dsQelMobil->isActive());
     for (const QString* field : {&dm.glNumeFirma, &dm.glUser, &dm.glUserPass, &dm.glDataBase,

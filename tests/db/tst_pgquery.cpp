@@ -93,7 +93,8 @@ void TestPgQuery::openConnectsImplicitlyAndFetchesAllRows()
 void TestPgQuery::refreshReadsAgainAndCloseDiscards()
 {
     PgQuery query(QStringLiteral("dsRows"), &m_connection);
-    query.setSql({QStringLiteral("select n, clock_timestamp()::text as at from dbl_refresh order by n")});
+    query.setSql(
+        {QStringLiteral("select n, clock_timestamp()::text as at from dbl_refresh order by n")});
     QSignalSpy opened(&query, &PgQuery::opened);
     QSignalSpy reloaded(&query, &PgQuery::reloaded);
     QSignalSpy closed(&query, &PgQuery::closed);
@@ -327,43 +328,44 @@ void TestPgQuery::declaredFieldChecks_data()
     QTest::addColumn<ValueKind>("kind");
     QTest::addColumn<QString>("expected"); // empty: the open succeeds
 
-    const QString mismatch = QStringLiteral("dsEu: Type mismatch for field 'c', expecting: %1 actual: %2");
+    const QString mismatch =
+        QStringLiteral("dsEu: Type mismatch for field 'c', expecting: %1 actual: %2");
     QTest::newRow("missing") << "1 as other" << ValueKind::Integer << "dsEu: Field 'c' not found";
-    QTest::newRow("name differs in case") << "1 as \"C\"" << ValueKind::Integer
-                                          << "dsEu: Field 'c' not found";
-    QTest::newRow("int8 is not Integer") << "1::int8 as c" << ValueKind::Integer
-                                         << mismatch.arg("Integer", "LargeInt");
-    QTest::newRow("text is not bounded") << "'x'::text as c" << ValueKind::Text
-                                         << mismatch.arg("WideString", "WideMemo");
-    QTest::newRow("varchar(5) is not long") << "'x'::varchar(5) as c" << ValueKind::LongText
-                                            << mismatch.arg("WideMemo", "WideString");
-    QTest::newRow("numeric is not Integer") << "1.5 as c" << ValueKind::Integer
-                                            << mismatch.arg("Integer", "Float");
-    QTest::newRow("int4 is not Float") << "1 as c" << ValueKind::Float
-                                       << mismatch.arg("Float", "Integer");
-    QTest::newRow("int2 is not Float") << "1::int2 as c" << ValueKind::Float
-                                       << mismatch.arg("Float", "SmallInt");
-    QTest::newRow("date is not Boolean") << "current_date as c" << ValueKind::Boolean
-                                         << mismatch.arg("Boolean", "Date");
-    QTest::newRow("bytea is not Integer") << "'\\x01'::bytea as c" << ValueKind::Integer
-                                          << mismatch.arg("Integer", "Blob");
-    QTest::newRow("time is not Float") << "current_time::time as c" << ValueKind::Float
-                                       << mismatch.arg("Float", "Time");
-    QTest::newRow("timestamp is not Text") << "localtimestamp as c" << ValueKind::Text
-                                           << mismatch.arg("WideString", "DateTime");
-    QTest::newRow("bool is not LongText") << "true as c" << ValueKind::LongText
-                                          << mismatch.arg("WideMemo", "Boolean");
+    QTest::newRow("name differs in case")
+        << "1 as \"C\"" << ValueKind::Integer << "dsEu: Field 'c' not found";
+    QTest::newRow("int8 is not Integer")
+        << "1::int8 as c" << ValueKind::Integer << mismatch.arg("Integer", "LargeInt");
+    QTest::newRow("text is not bounded")
+        << "'x'::text as c" << ValueKind::Text << mismatch.arg("WideString", "WideMemo");
+    QTest::newRow("varchar(5) is not long")
+        << "'x'::varchar(5) as c" << ValueKind::LongText << mismatch.arg("WideMemo", "WideString");
+    QTest::newRow("numeric is not Integer")
+        << "1.5 as c" << ValueKind::Integer << mismatch.arg("Integer", "Float");
+    QTest::newRow("int4 is not Float")
+        << "1 as c" << ValueKind::Float << mismatch.arg("Float", "Integer");
+    QTest::newRow("int2 is not Float")
+        << "1::int2 as c" << ValueKind::Float << mismatch.arg("Float", "SmallInt");
+    QTest::newRow("date is not Boolean")
+        << "current_date as c" << ValueKind::Boolean << mismatch.arg("Boolean", "Date");
+    QTest::newRow("bytea is not Integer")
+        << "'\\x01'::bytea as c" << ValueKind::Integer << mismatch.arg("Integer", "Blob");
+    QTest::newRow("time is not Float")
+        << "current_time::time as c" << ValueKind::Float << mismatch.arg("Float", "Time");
+    QTest::newRow("timestamp is not Text")
+        << "localtimestamp as c" << ValueKind::Text << mismatch.arg("WideString", "DateTime");
+    QTest::newRow("bool is not LongText")
+        << "true as c" << ValueKind::LongText << mismatch.arg("WideMemo", "Boolean");
 
     // Same class: accepted, lengths unchecked.
     QTest::newRow("int2 as Integer") << "1::int2 as c" << ValueKind::Integer << "";
     QTest::newRow("numeric as Float") << "1.5 as c" << ValueKind::Float << "";
     QTest::newRow("float4 as Float") << "1.5::float4 as c" << ValueKind::Float << "";
-    QTest::newRow("longer varchar as Text") << "'abcdefghij'::varchar(50) as c" << ValueKind::Text
-                                            << "";
+    QTest::newRow("longer varchar as Text")
+        << "'abcdefghij'::varchar(50) as c" << ValueKind::Text << "";
     QTest::newRow("bpchar(n) as Text") << "'ab'::char(2) as c" << ValueKind::Text << "";
     QTest::newRow("name as Text") << "current_user as c" << ValueKind::Text << "";
-    QTest::newRow("unbounded varchar as LongText") << "'x'::varchar as c" << ValueKind::LongText
-                                                   << "";
+    QTest::newRow("unbounded varchar as LongText")
+        << "'x'::varchar as c" << ValueKind::LongText << "";
     QTest::newRow("bytea as LongText") << "'\\x01'::bytea as c" << ValueKind::LongText << "";
     QTest::newRow("jsonb as LongText") << "'{}'::jsonb as c" << ValueKind::LongText << "";
     QTest::newRow("timestamp as Date") << "localtimestamp as c" << ValueKind::Date << "";

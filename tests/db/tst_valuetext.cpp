@@ -25,9 +25,22 @@ private slots:
 void TestValueText::decimalsMatchFromChars()
 {
     QRandomGenerator random(20240229);
-    QStringList samples{"0", "-0", "0.1", "0.30", "-0.01", "999999999999999", "0.000000000000001",
-                        "123456789012345.6", "1e10", "NaN", "-Infinity", "00012.5000",
-                        "1234.5600000000000000", "-0.000", "100.00", "0.1000000000000000000001"};
+    QStringList samples{"0",
+                        "-0",
+                        "0.1",
+                        "0.30",
+                        "-0.01",
+                        "999999999999999",
+                        "0.000000000000001",
+                        "123456789012345.6",
+                        "1e10",
+                        "NaN",
+                        "-Infinity",
+                        "00012.5000",
+                        "1234.5600000000000000",
+                        "-0.000",
+                        "100.00",
+                        "0.1000000000000000000001"};
     for (int i = 0; i < 200000; ++i) {
         const int intDigits = random.bounded(0, 14);
         const int fracDigits = random.bounded(0, 16 - intDigits);

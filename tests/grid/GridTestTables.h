@@ -23,7 +23,8 @@ struct ColumnDef {
     int maxLength = 0;
 };
 
-inline table::TablePtr makeTable(const std::vector<ColumnDef>& columns, const std::vector<std::vector<Cell>>& rows)
+inline table::TablePtr makeTable(const std::vector<ColumnDef>& columns,
+                                 const std::vector<std::vector<Cell>>& rows)
 {
     std::vector<table::Column> built;
     for (const ColumnDef& def : columns)

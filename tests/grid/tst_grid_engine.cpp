@@ -35,22 +35,27 @@ QStringList displayRows(const grid::GridEngine& engine, const QString& field)
     QStringList rows;
     const int column = engine.columnOf(field);
     for (int row = 0; row < engine.rowCount(); ++row)
-        rows.append(engine.isGroupRow(row) ? engine.groupRowText(row) : engine.displayText(row, column));
+        rows.append(engine.isGroupRow(row) ? engine.groupRowText(row)
+                                           : engine.displayText(row, column));
     return rows;
 }
 
 table::TablePtr people()
 {
-    return makeTable({{"nume", ValueKind::Text, 30}, {"dept", ValueKind::Text, 10}, {"marca", ValueKind::Integer},
-                      {"salar", ValueKind::Float}, {"data", ValueKind::Date}},
-                     {
-                         {std::string("AB"), std::string("IT"), 1.0, 1500.5, QDate(2025, 4, 17)},
-                         {std::string("ABC"), std::string("HR"), 2.0, 2000.0, QDate(2025, 1, 2)},
-                         {std::string("Șerban"), std::string("IT"), 3.0, Cell{}, QDate(2024, 12, 31)},
-                         {std::string("sandu"), std::string("HR"), 4.0, 0.1 + 0.2, Cell{}},
-                         {Cell{}, std::string("IT"), 5.0, -7.25, QDate(2025, 4, 17)},
-                         {std::string("Tudor"), Cell{}, 6.0, 1e20, QDate(2023, 6, 1)},
-                     });
+    return makeTable(
+        {{"nume", ValueKind::Text, 30},
+         {"dept", ValueKind::Text, 10},
+         {"marca", ValueKind::Integer},
+         {"salar", ValueKind::Float},
+         {"data", ValueKind::Date}},
+        {
+            {std::string("AB"), std::string("IT"), 1.0, 1500.5, QDate(2025, 4, 17)},
+            {std::string("ABC"), std::string("HR"), 2.0, 2000.0, QDate(2025, 1, 2)},
+            {std::string("Șerban"), std::string("IT"), 3.0, Cell{}, QDate(2024, 12, 31)},
+            {std::string("sandu"), std::string("HR"), 4.0, 0.1 + 0.2, Cell{}},
+            {Cell{}, std::string("IT"), 5.0, -7.25, QDate(2025, 4, 17)},
+            {std::string("Tudor"), Cell{}, 6.0, 1e20, QDate(2023, 6, 1)},
+        });
 }
 
 class GridEngineTest : public QObject {
@@ -96,10 +101,11 @@ void GridEngineTest::filterRowTextMatching_data()
     QTest::newRow("inner run") << "%b%" << QStringList{"AB", "ABC", "Șerban"};
     QTest::newRow("diacritic folds") << "ș%" << QStringList{"Șerban"};
     QTest::newRow("underscore takes a two-byte letter") << "_erban" << QStringList{"Șerban"};
-    QTest::newRow("percent alone keeps every value but nulls") << "%"
-                                                               << QStringList{"AB", "ABC", "Șerban", "sandu", "Tudor"};
+    QTest::newRow("percent alone keeps every value but nulls")
+        << "%" << QStringList{"AB", "ABC", "Șerban", "sandu", "Tudor"};
     QTest::newRow("no match") << "abcd" << QStringList{};
-    QTest::newRow("empty removes the condition") << "" << QStringList{"AB", "ABC", "Șerban", "sandu", "", "Tudor"};
+    QTest::newRow("empty removes the condition")
+        << "" << QStringList{"AB", "ABC", "Șerban", "sandu", "", "Tudor"};
 }
 
 void GridEngineTest::filterRowTextMatching()
@@ -140,8 +146,10 @@ void GridEngineTest::patternsAndFoldingEdgeCases()
     for (QString& k : kept)
         k.replace("\\u212A", QString(QChar(0x212A)));
     std::vector<std::vector<Cell>> rows;
-    for (const char* value : {"a", "aa", "aba", "abc", "ȘȘ", "\u212Aelvin", "x_y", "xzy", "ăb", "ă"})
-        rows.push_back({QString::fromUtf8(value).replace("\\u212A", QString(QChar(0x212A))).toStdString()});
+    for (const char* value :
+         {"a", "aa", "aba", "abc", "ȘȘ", "\u212Aelvin", "x_y", "xzy", "ăb", "ă"})
+        rows.push_back(
+            {QString::fromUtf8(value).replace("\\u212A", QString(QChar(0x212A))).toStdString()});
     grid::GridEngine engine;
     engine.setTable(makeTable({{"t", ValueKind::Text, 10}}, rows));
     engine.setFilterRowText("t", typed);
@@ -175,21 +183,36 @@ void GridEngineTest::numbersAndDatesAreTypedInTheLocaleFormat_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("marca");
-    QTest::newRow("ro decimal comma") << romanian << "salar" << "1500,5" << QStringList{"1"};
-    QTest::newRow("ro grouping") << romanian << "salar" << "2.000" << QStringList{"2"};
-    QTest::newRow("ro shown value, not the binary one") << romanian << "salar" << "0,3" << QStringList{"4"};
-    QTest::newRow("ro negative") << romanian << "salar" << "-7,25" << QStringList{"5"};
-    QTest::newRow("ro exponent") << romanian << "salar" << "1e20" << QStringList{"6"};
-    QTest::newRow("ro unreadable number matches none") << romanian << "salar" << "abc" << QStringList{};
-    QTest::newRow("ro pattern on number text") << romanian << "salar" << "%,5" << QStringList{"1"};
-    QTest::newRow("ro integer column") << romanian << "marca" << "3" << QStringList{"3"};
-    QTest::newRow("ro short date") << romanian << "data" << "17.04.2025" << QStringList{"1", "5"};
-    QTest::newRow("ro one-digit day and month") << romanian << "data" << "2.1.2025" << QStringList{"2"};
-    QTest::newRow("ro ISO date is not the locale's") << romanian << "data" << "2025-04-17" << QStringList{};
-    QTest::newRow("ro pattern on dates") << romanian << "data" << "%.2025" << QStringList{"1", "2", "5"};
-    QTest::newRow("us decimal point") << american << "salar" << "1500.5" << QStringList{"1"};
-    QTest::newRow("us short date, two-digit year") << american << "data" << "4/17/25" << QStringList{"1", "5"};
-    QTest::newRow("us four-digit year accepted") << american << "data" << "12/31/2024" << QStringList{"3"};
+    QTest::newRow("ro decimal comma") << romanian << "salar"
+                                      << "1500,5" << QStringList{"1"};
+    QTest::newRow("ro grouping") << romanian << "salar"
+                                 << "2.000" << QStringList{"2"};
+    QTest::newRow("ro shown value, not the binary one") << romanian << "salar"
+                                                        << "0,3" << QStringList{"4"};
+    QTest::newRow("ro negative") << romanian << "salar"
+                                 << "-7,25" << QStringList{"5"};
+    QTest::newRow("ro exponent") << romanian << "salar"
+                                 << "1e20" << QStringList{"6"};
+    QTest::newRow("ro unreadable number matches none") << romanian << "salar"
+                                                       << "abc" << QStringList{};
+    QTest::newRow("ro pattern on number text") << romanian << "salar"
+                                               << "%,5" << QStringList{"1"};
+    QTest::newRow("ro integer column") << romanian << "marca"
+                                       << "3" << QStringList{"3"};
+    QTest::newRow("ro short date") << romanian << "data"
+                                   << "17.04.2025" << QStringList{"1", "5"};
+    QTest::newRow("ro one-digit day and month") << romanian << "data"
+                                                << "2.1.2025" << QStringList{"2"};
+    QTest::newRow("ro ISO date is not the locale's") << romanian << "data"
+                                                     << "2025-04-17" << QStringList{};
+    QTest::newRow("ro pattern on dates") << romanian << "data"
+                                         << "%.2025" << QStringList{"1", "2", "5"};
+    QTest::newRow("us decimal point") << american << "salar"
+                                      << "1500.5" << QStringList{"1"};
+    QTest::newRow("us short date, two-digit year") << american << "data"
+                                                   << "4/17/25" << QStringList{"1", "5"};
+    QTest::newRow("us four-digit year accepted") << american << "data"
+                                                 << "12/31/2024" << QStringList{"3"};
 }
 
 void GridEngineTest::numbersAndDatesAreTypedInTheLocaleFormat()
@@ -211,24 +234,34 @@ void GridEngineTest::builderOperators_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<grid::ColumnFilter>("filter");
     QTest::addColumn<QStringList>("marca");
-    QTest::newRow("number >") << "salar" << grid::ColumnFilter::single(Op::Greater, "1500,5") << QStringList{"2", "6"};
-    QTest::newRow("number <=") << "salar" << grid::ColumnFilter::single(Op::LessOrEqual, "0,3") << QStringList{"4", "5"};
-    QTest::newRow("number <> keeps nulls") << "salar" << grid::ColumnFilter::single(Op::NotEqual, "2000")
-                                          << QStringList{"1", "3", "4", "5", "6"};
-    QTest::newRow("number <> unreadable") << "salar" << grid::ColumnFilter::single(Op::NotEqual, "x") << QStringList{};
-    QTest::newRow("date <") << "data" << grid::ColumnFilter::single(Op::Less, "01.01.2025") << QStringList{"3", "6"};
-    QTest::newRow("text < by collation") << "nume" << grid::ColumnFilter::single(Op::Less, "t")
-                                         << QStringList{"1", "2", "3", "4"};
-    QTest::newRow("text >= ignores case") << "nume" << grid::ColumnFilter::single(Op::GreaterOrEqual, "sandu")
-                                          << QStringList{"3", "4", "6"};
+    QTest::newRow("number >") << "salar" << grid::ColumnFilter::single(Op::Greater, "1500,5")
+                              << QStringList{"2", "6"};
+    QTest::newRow("number <=") << "salar" << grid::ColumnFilter::single(Op::LessOrEqual, "0,3")
+                               << QStringList{"4", "5"};
+    QTest::newRow("number <> keeps nulls")
+        << "salar" << grid::ColumnFilter::single(Op::NotEqual, "2000")
+        << QStringList{"1", "3", "4", "5", "6"};
+    QTest::newRow("number <> unreadable")
+        << "salar" << grid::ColumnFilter::single(Op::NotEqual, "x") << QStringList{};
+    QTest::newRow("date <") << "data" << grid::ColumnFilter::single(Op::Less, "01.01.2025")
+                            << QStringList{"3", "6"};
+    QTest::newRow("text < by collation")
+        << "nume" << grid::ColumnFilter::single(Op::Less, "t") << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("text >= ignores case")
+        << "nume" << grid::ColumnFilter::single(Op::GreaterOrEqual, "sandu")
+        << QStringList{"3", "4", "6"};
     QTest::newRow("not like keeps nulls") << "nume" << grid::ColumnFilter::single(Op::NotLike, "a%")
                                           << QStringList{"3", "4", "5", "6"};
-    QTest::newRow("is blank") << "salar" << grid::ColumnFilter::single(Op::IsBlank) << QStringList{"3"};
+    QTest::newRow("is blank") << "salar" << grid::ColumnFilter::single(Op::IsBlank)
+                              << QStringList{"3"};
     QTest::newRow("is not blank") << "dept" << grid::ColumnFilter::single(Op::IsNotBlank)
                                   << QStringList{"1", "2", "3", "4", "5"};
-    QTest::newRow("in list with blanks") << "dept" << grid::ColumnFilter::inList({"HR", ""}) << QStringList{"2", "4", "6"};
-    QTest::newRow("in list of numbers") << "salar" << grid::ColumnFilter::inList({"2000", "0,3"}) << QStringList{"2", "4"};
-    QTest::newRow("in list of dates") << "data" << grid::ColumnFilter::inList({"31.12.2024", ""}) << QStringList{"3", "4"};
+    QTest::newRow("in list with blanks")
+        << "dept" << grid::ColumnFilter::inList({"HR", ""}) << QStringList{"2", "4", "6"};
+    QTest::newRow("in list of numbers")
+        << "salar" << grid::ColumnFilter::inList({"2000", "0,3"}) << QStringList{"2", "4"};
+    QTest::newRow("in list of dates")
+        << "data" << grid::ColumnFilter::inList({"31.12.2024", ""}) << QStringList{"3", "4"};
     grid::ColumnFilter range;
     range.conditions = {{Op::GreaterOrEqual, "2", {}}, {Op::Less, "5", {}}};
     QTest::newRow("and within a column") << "marca" << range << QStringList{"2", "3", "4"};
@@ -255,18 +288,22 @@ void GridEngineTest::filterTextRendersTheWholeFilter()
 {
     grid::GridEngine engine;
     engine.setLocale(romanian);
-    engine.setTable(makeTable({{"nume_prenume", ValueKind::Text, 40}, {"marca", ValueKind::Integer}}, {}));
+    engine.setTable(
+        makeTable({{"nume_prenume", ValueKind::Text, 40}, {"marca", ValueKind::Integer}}, {}));
     QVERIFY(!engine.hasFilter());
     engine.setFilterRowText("nume_prenume", "ion%");
     engine.setFilterRowText("marca", "12");
     QCOMPARE(engine.filterText(), QString("(nume_prenume LIKE 'ion%') AND (marca = 12)"));
     engine.setColumnFilter("nume_prenume", grid::ColumnFilter::inList({"O'Neil", "", "Ana"}));
-    QCOMPARE(engine.filterText(),
-             QString("(nume_prenume IN ('O''Neil', 'Ana') OR nume_prenume IS BLANK) AND (marca = 12)"));
+    QCOMPARE(
+        engine.filterText(),
+        QString("(nume_prenume IN ('O''Neil', 'Ana') OR nume_prenume IS BLANK) AND (marca = 12)"));
     QCOMPARE(engine.filterRowText("nume_prenume"), QString("IN ('O''Neil', 'Ana') OR IS BLANK"));
     QCOMPARE(engine.filterRowText("marca"), QString("12"));
     engine.setFilterRowText("marca", "x");
-    QCOMPARE(engine.filterText(), QString("(nume_prenume IN ('O''Neil', 'Ana') OR nume_prenume IS BLANK) AND (marca = 'x')"));
+    QCOMPARE(
+        engine.filterText(),
+        QString("(nume_prenume IN ('O''Neil', 'Ana') OR nume_prenume IS BLANK) AND (marca = 'x')"));
     QCOMPARE(engine.filteredFields(), (QStringList{"nume_prenume", "marca"}));
 }
 
@@ -329,23 +366,29 @@ void GridEngineTest::sortFollowsTheLocaleCollation()
     const QStringList sorted = shown(engine, "t");
     QCollator collator(locale);
     for (qsizetype i = 1; i < sorted.size(); ++i)
-        QVERIFY2(collator.compare(sorted[i - 1], sorted[i]) <= 0, qPrintable(sorted[i - 1] + " > " + sorted[i]));
+        QVERIFY2(collator.compare(sorted[i - 1], sorted[i]) <= 0,
+                 qPrintable(sorted[i - 1] + " > " + sorted[i]));
 }
 
 void GridEngineTest::headerClicksReverseAndExtraKeysAreStable()
 {
     grid::GridEngine engine;
-    engine.setTable(makeTable({{"k", ValueKind::Text, 5}, {"n", ValueKind::Integer}, {"id", ValueKind::Integer}},
-                              {{std::string("b"), 2.0, 1.0}, {std::string("a"), 1.0, 2.0}, {std::string("b"), 1.0, 3.0},
-                               {std::string("a"), 2.0, 4.0}, {std::string("b"), 1.0, 5.0}}));
+    engine.setTable(makeTable(
+        {{"k", ValueKind::Text, 5}, {"n", ValueKind::Integer}, {"id", ValueKind::Integer}},
+        {{std::string("b"), 2.0, 1.0},
+         {std::string("a"), 1.0, 2.0},
+         {std::string("b"), 1.0, 3.0},
+         {std::string("a"), 2.0, 4.0},
+         {std::string("b"), 1.0, 5.0}}));
     engine.toggleSort("k");
-    QCOMPARE(shown(engine, "id"), (QStringList{"2", "4", "1", "3", "5"}));  // ties keep load order
+    QCOMPARE(shown(engine, "id"), (QStringList{"2", "4", "1", "3", "5"})); // ties keep load order
     engine.toggleSort("n", true);
-    QCOMPARE(engine.sortKeys(), (QList<grid::SortKey>{{"k", Qt::AscendingOrder}, {"n", Qt::AscendingOrder}}));
+    QCOMPARE(engine.sortKeys(),
+             (QList<grid::SortKey>{{"k", Qt::AscendingOrder}, {"n", Qt::AscendingOrder}}));
     QCOMPARE(shown(engine, "id"), (QStringList{"2", "4", "3", "5", "1"}));
     engine.toggleSort("n", true);
     QCOMPARE(shown(engine, "id"), (QStringList{"4", "2", "1", "3", "5"}));
-    engine.toggleSort("k");  // a plain click: k alone, reversed
+    engine.toggleSort("k"); // a plain click: k alone, reversed
     QCOMPARE(engine.sortKeys(), (QList<grid::SortKey>{{"k", Qt::DescendingOrder}}));
     QCOMPARE(shown(engine, "id"), (QStringList{"1", "3", "5", "2", "4"}));
 }
@@ -361,9 +404,10 @@ void GridEngineTest::displayPositionsFollowSortAndFilter()
     QCOMPARE(engine.tableRow(0), 5);
     QCOMPARE(engine.tableRow(1), 4);
     engine.clearSort();
-    engine.setColumnFilter("marca", grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "2"));
+    engine.setColumnFilter("marca",
+                           grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "2"));
     QCOMPARE(engine.rowCount(), 5);
-    QCOMPARE(engine.tableRow(1), 2);  // the third loaded row moves up into position 1
+    QCOMPARE(engine.tableRow(1), 2); // the third loaded row moves up into position 1
     QCOMPARE(engine.tableRow(5), -1);
     QCOMPARE(engine.tableRow(-1), -1);
 }
@@ -380,8 +424,11 @@ void GridEngineTest::reloadKeepsFilterSortGroupAndOrder()
     engine.setColumnWidth("nume", 120);
     const QString filter = engine.filterText();
 
-    engine.setTable(makeTable({{"nume", ValueKind::Text, 30}, {"dept", ValueKind::Text, 10}, {"marca", ValueKind::Integer},
-                               {"salar", ValueKind::Float}, {"data", ValueKind::Date}},
+    engine.setTable(makeTable({{"nume", ValueKind::Text, 30},
+                               {"dept", ValueKind::Text, 10},
+                               {"marca", ValueKind::Integer},
+                               {"salar", ValueKind::Float},
+                               {"data", ValueKind::Date}},
                               {{std::string("X"), std::string("IT"), 7.0, 1.0, Cell{}},
                                {std::string("Y"), std::string("HR"), 8.0, 2.0, Cell{}},
                                {std::string("Z"), std::string("it"), 9.0, 3.0, Cell{}}}));
@@ -408,27 +455,30 @@ void GridEngineTest::groupingCountsLevelsAndExpansion()
     engine.setTable(people());
     engine.groupBy("dept");
     // New groups start collapsed; nulls form the first group.
-    QCOMPARE(displayRows(engine, "nume"), (QStringList{"dept :  (1)", "dept : HR (2)", "dept : IT (3)"}));
+    QCOMPARE(displayRows(engine, "nume"),
+             (QStringList{"dept :  (1)", "dept : HR (2)", "dept : IT (3)"}));
     QVERIFY(engine.isGroupRow(0));
     QCOMPARE(engine.groupRow(2).rowCount, 3);
     QCOMPARE(engine.groupRow(2).valueText, QString("IT"));
     engine.setExpanded(2, true);
-    QCOMPARE(displayRows(engine, "nume"), (QStringList{"dept :  (1)", "dept : HR (2)", "dept : IT (3)", "AB", "Șerban", ""}));
+    QCOMPARE(displayRows(engine, "nume"),
+             (QStringList{"dept :  (1)", "dept : HR (2)", "dept : IT (3)", "AB", "Șerban", ""}));
     QCOMPARE(engine.tableRow(3), 0);
     QCOMPARE(engine.tableRow(2), -1);
 
     // Expansion is kept by value through a filter that moves the group.
     engine.setFilterRowText("nume", "%a%");
-    QCOMPARE(displayRows(engine, "nume"), (QStringList{"dept : HR (2)", "dept : IT (2)", "AB", "Șerban"}));
+    QCOMPARE(displayRows(engine, "nume"),
+             (QStringList{"dept : HR (2)", "dept : IT (2)", "AB", "Șerban"}));
     engine.clearFilter();
 
     engine.groupBy("data");
-    engine.toggleSort("dept");  // flips the group order of a grouped field
+    engine.toggleSort("dept"); // flips the group order of a grouped field
     engine.expandAll();
     QCOMPARE(displayRows(engine, "marca"),
-             (QStringList{"dept : IT (3)", "data : 31.12.2024 (1)", "3", "data : 17.04.2025 (2)", "1", "5",
-                          "dept : HR (2)", "data :  (1)", "4", "data : 02.01.2025 (1)", "2",
-                          "dept :  (1)", "data : 01.06.2023 (1)", "6"}));
+             (QStringList{"dept : IT (3)", "data : 31.12.2024 (1)", "3", "data : 17.04.2025 (2)",
+                          "1", "5", "dept : HR (2)", "data :  (1)", "4", "data : 02.01.2025 (1)",
+                          "2", "dept :  (1)", "data : 01.06.2023 (1)", "6"}));
     QCOMPARE(engine.groupRow(1).level, 1);
     engine.toggleExpanded(0);
     QCOMPARE(engine.rowCount(), 14 - 5);
@@ -449,9 +499,10 @@ void GridEngineTest::groupedFieldsLeaveTheColumnsAndComeBack()
     engine.groupBy("dept");
     QCOMPARE(engine.columnCount(), 3);
     QCOMPARE(engine.columnOf("dept"), -1);
-    engine.moveColumn(2, 0);  // salar first while dept is away
+    engine.moveColumn(2, 0); // salar first while dept is away
     engine.ungroup("dept");
-    QCOMPARE((QStringList{engine.fieldName(0), engine.fieldName(1), engine.fieldName(2), engine.fieldName(3)}),
+    QCOMPARE((QStringList{engine.fieldName(0), engine.fieldName(1), engine.fieldName(2),
+                          engine.fieldName(3)}),
              (QStringList{"salar", "dept", "nume", "marca"}));
     QCOMPARE(engine.rowCount(), 6);
     QVERIFY(!engine.isGroupRow(0));
@@ -461,14 +512,18 @@ void GridEngineTest::displayTextsByType()
 {
     grid::GridEngine engine;
     engine.setLocale(romanian);
-    engine.setTable(makeTable({{"n", ValueKind::Float}, {"d", ValueKind::Date}, {"t", ValueKind::LongText}, {"b", ValueKind::Boolean}},
+    engine.setTable(makeTable({{"n", ValueKind::Float},
+                               {"d", ValueKind::Date},
+                               {"t", ValueKind::LongText},
+                               {"b", ValueKind::Boolean}},
                               {{1234.5, QDate(2025, 4, 17), std::string("  text  "), 1.0},
                                {0.1 + 0.2, Cell{}, std::string(""), 0.0},
                                {-0.0, QDate(1899, 12, 31), Cell{}, Cell{}},
                                {123456789012345678.0, Cell{}, Cell{}, Cell{}},
                                {1.0 / 3, Cell{}, Cell{}, Cell{}},
                                {Cell{}, Cell{}, Cell{}, Cell{}}}));
-    QCOMPARE(shown(engine, "n"), (QStringList{"1234,5", "0,3", "0", "1,23456789012346e+17", "0,333333333333333", ""}));
+    QCOMPARE(shown(engine, "n"),
+             (QStringList{"1234,5", "0,3", "0", "1,23456789012346e+17", "0,333333333333333", ""}));
     QCOMPARE(shown(engine, "d"), (QStringList{"17.04.2025", "", "31.12.1899", "", "", ""}));
     QCOMPARE(shown(engine, "t"), (QStringList{"  text  ", "", "", "", "", ""}));
     QCOMPARE(shown(engine, "b"), (QStringList{"True", "False", "", "", "", ""}));
@@ -512,7 +567,9 @@ void GridEngineTest::footerSumsOverFilteredRows()
     grid::GridEngine engine;
     engine.setLocale(romanian);
     engine.setTable(makeTable({{"ore", ValueKind::Float}, {"dept", ValueKind::Text, 5}},
-                              {{1000.4, std::string("a")}, {Cell{}, std::string("a")}, {234567.2, std::string("b")},
+                              {{1000.4, std::string("a")},
+                               {Cell{}, std::string("a")},
+                               {234567.2, std::string("b")},
                                {0.5, std::string("a")}}));
     QVERIFY(!engine.hasFooter());
     engine.setFooterSummary("ore", "#,##0");
@@ -535,17 +592,39 @@ void GridEngineTest::numberPatterns_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("ro");
     QTest::addColumn<QString>("us");
-    QTest::newRow("grouping") << 1234567.0 << "#,##0" << "1.234.567" << "1,234,567";
-    QTest::newRow("half away from zero") << 2.5 << "#,##0" << "3" << "3";
-    QTest::newRow("negative") << -1234.4 << "#,##0" << "-1.234" << "-1,234";
-    QTest::newRow("negative rounding to zero") << -0.4 << "#,##0" << "0" << "0";
-    QTest::newRow("zero") << 0.0 << "#,##0" << "0" << "0";
-    QTest::newRow("decimals") << 1234.5 << "#,##0.00" << "1.234,50" << "1,234.50";
-    QTest::newRow("optional decimals") << 1.5 << "0.##" << "1,5" << "1.5";
-    QTest::newRow("no grouping") << 1234.0 << "0" << "1234" << "1234";
-    QTest::newRow("literal text") << 12.0 << "\"Total: \"#,##0\" ore\"" << "Total: 12 ore" << "Total: 12 ore";
-    QTest::newRow("negative section") << -5.0 << "#,##0;(#,##0)" << "(5)" << "(5)";
-    QTest::newRow("large") << 123456789012.0 << "#,##0" << "123.456.789.012" << "123,456,789,012";
+    QTest::newRow("grouping") << 1234567.0 << "#,##0"
+                              << "1.234.567"
+                              << "1,234,567";
+    QTest::newRow("half away from zero") << 2.5 << "#,##0"
+                                         << "3"
+                                         << "3";
+    QTest::newRow("negative") << -1234.4 << "#,##0"
+                              << "-1.234"
+                              << "-1,234";
+    QTest::newRow("negative rounding to zero") << -0.4 << "#,##0"
+                                               << "0"
+                                               << "0";
+    QTest::newRow("zero") << 0.0 << "#,##0"
+                          << "0"
+                          << "0";
+    QTest::newRow("decimals") << 1234.5 << "#,##0.00"
+                              << "1.234,50"
+                              << "1,234.50";
+    QTest::newRow("optional decimals") << 1.5 << "0.##"
+                                       << "1,5"
+                                       << "1.5";
+    QTest::newRow("no grouping") << 1234.0 << "0"
+                                 << "1234"
+                                 << "1234";
+    QTest::newRow("literal text") << 12.0 << "\"Total: \"#,##0\" ore\""
+                                  << "Total: 12 ore"
+                                  << "Total: 12 ore";
+    QTest::newRow("negative section") << -5.0 << "#,##0;(#,##0)"
+                                      << "(5)"
+                                      << "(5)";
+    QTest::newRow("large") << 123456789012.0 << "#,##0"
+                           << "123.456.789.012"
+                           << "123,456,789,012";
 }
 
 void GridEngineTest::numberPatterns()
@@ -562,12 +641,13 @@ void GridEngineTest::distinctValuesSortedWithBlanks()
 {
     grid::GridEngine engine;
     engine.setLocale(romanian);
-    engine.setTable(makeTable({{"t", ValueKind::Text, 9}, {"n", ValueKind::Float}, {"d", ValueKind::Date}},
-                              {{std::string("Tudor"), 2.0, QDate(2025, 1, 2)},
-                               {std::string(""), 0.1 + 0.2, Cell{}},
-                               {std::string("Șerban"), 2.0, QDate(2024, 1, 2)},
-                               {std::string("Sandu"), 0.3, QDate(2025, 1, 2)},
-                               {std::string("Tudor"), Cell{}, QDate(2024, 1, 2)}}));
+    engine.setTable(
+        makeTable({{"t", ValueKind::Text, 9}, {"n", ValueKind::Float}, {"d", ValueKind::Date}},
+                  {{std::string("Tudor"), 2.0, QDate(2025, 1, 2)},
+                   {std::string(""), 0.1 + 0.2, Cell{}},
+                   {std::string("Șerban"), 2.0, QDate(2024, 1, 2)},
+                   {std::string("Sandu"), 0.3, QDate(2025, 1, 2)},
+                   {std::string("Tudor"), Cell{}, QDate(2024, 1, 2)}}));
     QCOMPARE(engine.distinctValues(0), (QStringList{"", "Sandu", "Șerban", "Tudor"}));
     QCOMPARE(engine.distinctValues(1), (QStringList{"", "0,3", "2"}));
     QCOMPARE(engine.distinctValues(2), (QStringList{"", "02.01.2024", "02.01.2025"}));
@@ -589,7 +669,8 @@ void GridEngineTest::noTableKeepsHeadersAndState()
     QCOMPARE(engine.rowCount(), 0);
     QCOMPARE(engine.distinctValues(0), QStringList{});
     // A field the table lacks shows as nulls and does not break filters or groups.
-    engine.setTable(makeTable({{"a", ValueKind::Text, 3}}, {{std::string("x")}, {std::string("y")}}));
+    engine.setTable(
+        makeTable({{"a", ValueKind::Text, 3}}, {{std::string("x")}, {std::string("y")}}));
     engine.expandAll();
     QCOMPARE(displayRows(engine, "a"), (QStringList{"b :  (1)", "x"}));
 }

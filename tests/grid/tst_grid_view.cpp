@@ -37,7 +37,9 @@ const QColor inactive(0xA4, 0xC4, 0xEB);
 
 table::TablePtr people()
 {
-    return makeTable({{"nume", ValueKind::Text, 30}, {"dept", ValueKind::Text, 10}, {"marca", ValueKind::Integer},
+    return makeTable({{"nume", ValueKind::Text, 30},
+                      {"dept", ValueKind::Text, 10},
+                      {"marca", ValueKind::Integer},
                       {"note", ValueKind::LongText}},
                      {
                          {std::string("AB"), std::string("IT"), 1.0, std::string("x")},
@@ -51,7 +53,9 @@ table::TablePtr people()
 // The same statement re-run: one row more.
 table::TablePtr peopleReloaded()
 {
-    return makeTable({{"nume", ValueKind::Text, 30}, {"dept", ValueKind::Text, 10}, {"marca", ValueKind::Integer},
+    return makeTable({{"nume", ValueKind::Text, 30},
+                      {"dept", ValueKind::Text, 10},
+                      {"marca", ValueKind::Integer},
                       {"note", ValueKind::LongText}},
                      {
                          {std::string("AB"), std::string("IT"), 1.0, Cell{}},
@@ -101,16 +105,21 @@ struct Fixture {
     }
     QLineEdit* filterEditor(const QString& field) const { return grid->filterRow()->editor(field); }
     QString info() const { return grid->navigator()->infoText(); }
-    QToolButton* button(grid::NavigatorButton which) const { return grid->navigator()->button(which); }
+    QToolButton* button(grid::NavigatorButton which) const
+    {
+        return grid->navigator()->button(which);
+    }
 
-    // The colour painted at the right end of a row's "nume" cell (left-aligned text leaves it blank).
+    // The colour painted at the right end of a row's "nume" cell (left-aligned text leaves it
+    // blank).
     QColor paintedRowColour(int row) const
     {
         grid::GridTableView* view = grid->tableView();
         const QRect rect = view->visualRect(model()->index(row, grid->engine().columnOf("nume")));
         const QImage image = view->viewport()->grab().toImage();
         const qreal ratio = image.devicePixelRatio();
-        return image.pixelColor(QPoint(int((rect.right() - 4) * ratio), int(rect.center().y() * ratio)));
+        return image.pixelColor(
+            QPoint(int((rect.right() - 4) * ratio), int(rect.center().y() * ratio)));
     }
 };
 
@@ -152,8 +161,10 @@ void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
     QCOMPARE(grid->header()->count(), 4);
     QCOMPARE(grid->header()->model()->headerData(0, Qt::Horizontal).toString(), QString("nume"));
     QVERIFY(grid->groupByBox()->isVisible());
-    QCOMPARE(grid->groupByBox()->placeholderText(), QString("Drag a column header here to group by that column"));
-    QCOMPARE(grid->filterRow()->editor("nume")->placeholderText(), QString("Click here to define a filter"));
+    QCOMPARE(grid->groupByBox()->placeholderText(),
+             QString("Drag a column header here to group by that column"));
+    QCOMPARE(grid->filterRow()->editor("nume")->placeholderText(),
+             QString("Click here to define a filter"));
     QVERIFY(grid->filterRow()->editor("dept")->isVisible());
     QCOMPARE(grid->tableView()->noDataText(), QString("<No data to display>"));
     QVERIFY(grid->navigator()->isVisible());
@@ -226,7 +237,8 @@ void GridViewTest::rowColoursAlternateByDisplayPosition()
     QCOMPARE(f.paintedRowColour(2), evenRow);
 
     // The filter drops "4": "3" moves up into the second position and takes the odd colour.
-    f.grid->setColumnFilter("marca", grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "4"));
+    f.grid->setColumnFilter("marca",
+                            grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "4"));
     QCOMPARE(f.column("marca"), (QStringList{"5", "3", "2", "1"}));
     QCOMPARE(background(1), oddRow);
     QCOMPARE(f.paintedRowColour(1), oddRow);
@@ -290,7 +302,8 @@ void GridViewTest::defaultAndGivenColumnWidths()
 {
     Fixture f;
     const grid::GridStyleSheet sheet = f.grid->gridStyleSheet();
-    const int zero = QFontMetrics(sheet.font(grid::GridElement::Content, f.grid->font())).horizontalAdvance(u'0');
+    const int zero = QFontMetrics(sheet.font(grid::GridElement::Content, f.grid->font()))
+                         .horizontalAdvance(u'0');
     QVERIFY(zero > 0);
     QCOMPARE(f.grid->columnWidth("nume"), 30 * zero + 4); // text of at most 30 characters
     QCOMPARE(f.grid->columnWidth("dept"), 10 * zero + 4);
@@ -303,7 +316,8 @@ void GridViewTest::headerClickSortsAndReverses()
     Fixture f;
     grid::GridHeader* header = f.grid->header();
     const int column = f.grid->engine().columnOf("nume");
-    const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->sectionHeight());
+    const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                        header->sectionHeight());
     const QPoint caption(section.left() + 10, section.center().y());
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
     QCOMPARE(f.grid->engine().sortOrder("nume"), std::optional(Qt::AscendingOrder));
@@ -313,7 +327,8 @@ void GridViewTest::headerClickSortsAndReverses()
     QCOMPARE(f.cell(0, "nume"), QString("Eva"));
 
     // The drop-down button opens the value list and leaves the sorting alone.
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, grid::GridHeader::filterButtonRect(section).center());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      grid::GridHeader::filterButtonRect(section).center());
     QCOMPARE(f.grid->engine().sortOrder("nume"), std::optional(Qt::DescendingOrder));
     auto* popup = f.grid->findChild<grid::ValueFilterPopup*>();
     QVERIFY(popup);
@@ -418,7 +433,8 @@ void GridViewTest::navigatorButtonsFollowThePosition()
     const auto enabled = [&](std::initializer_list<B> buttons) {
         QStringList states;
         for (B which : buttons)
-            states.append(grid::navigatorButtonName(which) + (f.button(which)->isEnabled() ? "+" : "-"));
+            states.append(grid::navigatorButtonName(which)
+                          + (f.button(which)->isEnabled() ? "+" : "-"));
         return states.join(' ');
     };
     const auto moving = {B::First, B::PriorPage, B::Prior, B::Next, B::NextPage, B::Last};
@@ -522,7 +538,8 @@ void GridViewTest::everyControlHasAnAccessibleName()
     for (QWidget* widget : f.grid->findChildren<QWidget*>()) {
         if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(f.grid))
             continue;
-        if (widget->accessibleName().isEmpty() && QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty())
+        if (widget->accessibleName().isEmpty()
+            && QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty())
             unnamed.append(QString::fromLatin1(widget->metaObject()->className()));
     }
     QCOMPARE(unnamed, QStringList{});
@@ -540,7 +557,8 @@ void GridViewTest::everyControlHasAnAccessibleName()
     f.grid->expandAll();
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(f.grid->tableView());
     QVERIFY(table && table->tableInterface());
-    QAccessibleInterface* cell = table->tableInterface()->cellAt(1, f.grid->engine().columnOf("nume"));
+    QAccessibleInterface* cell =
+        table->tableInterface()->cellAt(1, f.grid->engine().columnOf("nume"));
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), f.cell(1, "nume"));
 }
@@ -562,9 +580,10 @@ void GridViewTest::tabWalksThePartsInOrder()
         walk.append(QApplication::focusWidget()->accessibleName());
     }
     // Disabled navigator buttons (the first row is focused; the grid is read-only) are passed by.
-    QCOMPARE(walk, (QStringList{"Grouped by dept", "nume filter", "marca filter", "note filter", "Rows", "marca",
-                                "Clear filter", "Filter", "Customize filter", "Next", "Next Page", "Last", "Refresh",
-                                "Save Bookmark", "Filter", "Record position", "Grouped by dept"}));
+    QCOMPARE(walk, (QStringList{"Grouped by dept", "nume filter", "marca filter", "note filter",
+                                "Rows", "marca", "Clear filter", "Filter", "Customize filter",
+                                "Next", "Next Page", "Last", "Refresh", "Save Bookmark", "Filter",
+                                "Record position", "Grouped by dept"}));
 }
 
 void GridViewTest::filterRowAndFooterFollowTheColumns()
@@ -576,7 +595,9 @@ void GridViewTest::filterRowAndFooterFollowTheColumns()
     grid::GridHeader* header = f.grid->header();
     const auto sectionLeft = [&](const QString& field) {
         const int column = f.grid->engine().columnOf(field);
-        return header->viewport()->mapTo(f.grid, QPoint(header->sectionViewportPosition(column), 0)).x();
+        return header->viewport()
+            ->mapTo(f.grid, QPoint(header->sectionViewportPosition(column), 0))
+            .x();
     };
     const auto leftOf = [&](QWidget* widget) { return widget->mapTo(f.grid, QPoint(0, 0)).x(); };
     const auto check = [&] {
@@ -589,7 +610,8 @@ void GridViewTest::filterRowAndFooterFollowTheColumns()
     QVERIFY(f.grid->horizontalScrollBar()->y() > f.grid->footer()->y());
     check();
     f.grid->horizontalScrollBar()->setValue(f.grid->horizontalScrollBar()->maximum());
-    QCOMPARE(f.grid->tableView()->horizontalScrollBar()->value(), f.grid->horizontalScrollBar()->maximum());
+    QCOMPARE(f.grid->tableView()->horizontalScrollBar()->value(),
+             f.grid->horizontalScrollBar()->maximum());
     check();
     // A resized column moves the editors to its right along.
     header->resizeSection(f.grid->engine().columnOf("dept"), 150);

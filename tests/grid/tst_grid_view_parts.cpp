@@ -39,20 +39,34 @@ void GridViewPartsTest::devExpressSheet_data()
     QTest::addColumn<int>("fontWeight"); // -1 = no font
     const int regular = QFont::Normal;
     const int bold = QFont::Bold;
-    QTest::newRow("Background") << GridElement::Background << 15793151u << "#fffbf0" << "" << -1;
-    QTest::newRow("Content") << GridElement::Content << 16247513u << "#d9eaf7" << "#000000" << regular;
-    QTest::newRow("ContentEven") << GridElement::ContentEven << 16247513u << "#d9eaf7" << "#000000" << -1;
-    QTest::newRow("ContentOdd") << GridElement::ContentOdd << 16511978u << "#eaf3fb" << "#000000" << -1;
-    QTest::newRow("FilterBox") << GridElement::FilterBox << 14811135u << "#ffffe1" << "#000000" << -1;
-    QTest::newRow("IncSearch") << GridElement::IncSearch << 4707838u << "#fed547" << "#000000" << -1;
-    QTest::newRow("Footer") << GridElement::Footer << 14811135u << "#ffffe1" << "#000080" << bold;
-    QTest::newRow("Group") << GridElement::Group << 14872561u << "#f1efe2" << "" << -1;
-    QTest::newRow("GroupByBox") << GridElement::GroupByBox << 4707838u << "#fed547" << "#000000" << -1;
-    QTest::newRow("Header") << GridElement::Header << 12937777u << "#316ac5" << "#ffffff" << bold;
-    QTest::newRow("Inactive") << GridElement::Inactive << 15451300u << "#a4c4eb" << "" << -1;
-    QTest::newRow("Indicator") << GridElement::Indicator << 15451300u << "#a4c4eb" << "" << -1;
-    QTest::newRow("Preview") << GridElement::Preview << 14811135u << "#ffffe1" << "#000080" << bold;
-    QTest::newRow("Selection") << GridElement::Selection << 12937777u << "#316ac5" << "#ffffff" << -1;
+    QTest::newRow("Background") << GridElement::Background << 15793151u << "#fffbf0"
+                                << "" << -1;
+    QTest::newRow("Content") << GridElement::Content << 16247513u << "#d9eaf7"
+                             << "#000000" << regular;
+    QTest::newRow("ContentEven") << GridElement::ContentEven << 16247513u << "#d9eaf7"
+                                 << "#000000" << -1;
+    QTest::newRow("ContentOdd") << GridElement::ContentOdd << 16511978u << "#eaf3fb"
+                                << "#000000" << -1;
+    QTest::newRow("FilterBox") << GridElement::FilterBox << 14811135u << "#ffffe1"
+                               << "#000000" << -1;
+    QTest::newRow("IncSearch") << GridElement::IncSearch << 4707838u << "#fed547"
+                               << "#000000" << -1;
+    QTest::newRow("Footer") << GridElement::Footer << 14811135u << "#ffffe1"
+                            << "#000080" << bold;
+    QTest::newRow("Group") << GridElement::Group << 14872561u << "#f1efe2"
+                           << "" << -1;
+    QTest::newRow("GroupByBox") << GridElement::GroupByBox << 4707838u << "#fed547"
+                                << "#000000" << -1;
+    QTest::newRow("Header") << GridElement::Header << 12937777u << "#316ac5"
+                            << "#ffffff" << bold;
+    QTest::newRow("Inactive") << GridElement::Inactive << 15451300u << "#a4c4eb"
+                              << "" << -1;
+    QTest::newRow("Indicator") << GridElement::Indicator << 15451300u << "#a4c4eb"
+                               << "" << -1;
+    QTest::newRow("Preview") << GridElement::Preview << 14811135u << "#ffffe1"
+                             << "#000080" << bold;
+    QTest::newRow("Selection") << GridElement::Selection << 12937777u << "#316ac5"
+                               << "#ffffff" << -1;
 }
 
 void GridViewPartsTest::devExpressSheet()
@@ -118,8 +132,9 @@ void GridViewPartsTest::builderRoundTripsConditions()
 void GridViewPartsTest::builderEditsTheGridFilter()
 {
     grid::GridView grid;
-    grid.setTable(makeTable({{"nume", ValueKind::Text, 30}, {"marca", ValueKind::Integer}},
-                            {{std::string("Ion"), 1.0}, {std::string("Ioana"), 2.0}, {std::string("Dan"), 3.0}}));
+    grid.setTable(makeTable(
+        {{"nume", ValueKind::Text, 30}, {"marca", ValueKind::Integer}},
+        {{std::string("Ion"), 1.0}, {std::string("Ioana"), 2.0}, {std::string("Dan"), 3.0}}));
     grid.setFilterRowText("nume", "io%");
     QCOMPARE(grid.engine().rowCount(), 2);
 

@@ -20,14 +20,14 @@ namespace {
 const QLocale romanian(QLocale::Romanian, QLocale::Romania);
 
 struct SheetCell {
-    QString type;   // the t attribute: "" for numbers, "inlineStr", "b", ...
-    QString value;  // <v> or the inline string's text
+    QString type;  // the t attribute: "" for numbers, "inlineStr", "b", ...
+    QString value; // <v> or the inline string's text
     int style = 0;
 };
 
 struct SheetRow {
     int outlineLevel = 0;
-    QMap<QString, SheetCell> cells;  // by column letter
+    QMap<QString, SheetCell> cells; // by column letter
 };
 
 QByteArray unzipMember(const QString& workbook, const QString& member)
@@ -84,7 +84,8 @@ QStringList styleFormats(const QByteArray& xml)
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == u"numFmt")
-            codes[reader.attributes().value("numFmtId").toInt()] = reader.attributes().value("formatCode").toString();
+            codes[reader.attributes().value("numFmtId").toInt()] =
+                reader.attributes().value("formatCode").toString();
         if (reader.isStartElement() && reader.name() == u"cellXfs")
             inCellXfs = true;
         if (reader.isEndElement() && reader.name() == u"cellXfs")
@@ -122,14 +123,19 @@ void GridXlsxTest::writesTheViewAsShownWithNativeCellsAndOutline()
     grid::GridEngine engine;
     engine.setLocale(romanian);
     engine.setColumns({"nume", "dept", "salar", "data", "activ"});
-    engine.setTable(makeTable({{"nume", ValueKind::Text, 30}, {"dept", ValueKind::Text, 5}, {"salar", ValueKind::Float},
-                               {"data", ValueKind::Date}, {"activ", ValueKind::Boolean}},
-                              {{std::string("Ana"), std::string("IT"), 1500.5, QDate(2025, 4, 17), 1.0},
-                               {std::string("Bogdan"), std::string("HR"), 900.0, Cell{}, 0.0},
-                               {std::string("Șerban & <Co>"), std::string("IT"), Cell{}, QDate(1900, 1, 1), Cell{}},
-                               {std::string("Dan"), std::string("IT"), 2000.0, QDate(2025, 1, 2), 1.0},
-                               {std::string("Elena"), std::string("HR"), 100.0, QDate(2025, 3, 1), 0.0}}));
-    engine.setColumnFilter("nume", grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "dan"));
+    engine.setTable(makeTable(
+        {{"nume", ValueKind::Text, 30},
+         {"dept", ValueKind::Text, 5},
+         {"salar", ValueKind::Float},
+         {"data", ValueKind::Date},
+         {"activ", ValueKind::Boolean}},
+        {{std::string("Ana"), std::string("IT"), 1500.5, QDate(2025, 4, 17), 1.0},
+         {std::string("Bogdan"), std::string("HR"), 900.0, Cell{}, 0.0},
+         {std::string("Șerban & <Co>"), std::string("IT"), Cell{}, QDate(1900, 1, 1), Cell{}},
+         {std::string("Dan"), std::string("IT"), 2000.0, QDate(2025, 1, 2), 1.0},
+         {std::string("Elena"), std::string("HR"), 100.0, QDate(2025, 3, 1), 0.0}}));
+    engine.setColumnFilter("nume",
+                           grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "dan"));
     engine.toggleSort("salar");
     engine.toggleSort("salar");
     engine.groupBy("dept");
@@ -156,18 +162,18 @@ void GridXlsxTest::writesTheViewAsShownWithNativeCellsAndOutline()
     QCOMPARE(rows[3].cells["A"].type, QString("inlineStr"));
     QCOMPARE(rows[3].cells["B"].type, QString());
     QCOMPARE(rows[3].cells["B"].value, QString("900"));
-    QVERIFY(!rows[3].cells.contains("C"));  // null date: no cell
+    QVERIFY(!rows[3].cells.contains("C")); // null date: no cell
     QCOMPARE(rows[3].cells["D"].type, QString("b"));
     QCOMPARE(rows[3].cells["D"].value, QString("0"));
     QCOMPARE(rows[4].cells["A"].value, QString("Elena"));
     QCOMPARE(rows[5].cells["A"].value, QString("dept : IT (2)"));
     QCOMPARE(rows[6].cells["A"].value, QString("Ana"));
     QCOMPARE(rows[6].cells["B"].value, QString("1500.5"));
-    QCOMPARE(rows[6].cells["C"].value, QString("45764"));  // 17.04.2025 as an Excel date
+    QCOMPARE(rows[6].cells["C"].value, QString("45764")); // 17.04.2025 as an Excel date
     QCOMPARE(formats.value(rows[6].cells["C"].style), QString("dd.mm.yyyy"));
     QCOMPARE(rows[7].cells["A"].value, QString("Șerban & <Co>"));
     QVERIFY(!rows[7].cells.contains("B"));
-    QCOMPARE(rows[7].cells["C"].value, QString("1"));  // 1 January 1900
+    QCOMPARE(rows[7].cells["C"].value, QString("1")); // 1 January 1900
     QCOMPARE(rows[7].outlineLevel, 1);
     // Footer: the sum over the exported rows, with its pattern as the number format.
     QCOMPARE(rows[8].cells["B"].value, QString("2500.5"));
@@ -180,14 +186,16 @@ void GridXlsxTest::ungroupedViewWithoutFooterAndLongTexts()
     grid::GridEngine engine;
     engine.setLocale(romanian);
     const std::string longText(40000, 'x');
-    engine.setTable(makeTable({{"t", ValueKind::LongText}, {"g1", ValueKind::Text, 3}, {"g2", ValueKind::Text, 3}},
-                              {{longText, std::string("a"), std::string("b")}, {std::string(""), std::string("a"), std::string("c")}}));
+    engine.setTable(makeTable(
+        {{"t", ValueKind::LongText}, {"g1", ValueKind::Text, 3}, {"g2", ValueKind::Text, 3}},
+        {{longText, std::string("a"), std::string("b")},
+         {std::string(""), std::string("a"), std::string("c")}}));
     const QString flat = m_dir.filePath("flat.xlsx");
     grid::writeXlsx(engine, flat);
     QMap<int, SheetRow> rows = readSheet(unzipMember(flat, "xl/worksheets/sheet1.xml"));
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[2].cells["A"].value.size(), 32767);  // what a cell holds
-    QVERIFY(!rows[3].cells.contains("A"));              // empty text: empty cell
+    QCOMPARE(rows[2].cells["A"].value.size(), 32767); // what a cell holds
+    QVERIFY(!rows[3].cells.contains("A"));            // empty text: empty cell
     QCOMPARE(rows[3].outlineLevel, 0);
 
     // Two levels: data rows at depth 2.
@@ -212,7 +220,8 @@ void GridXlsxTest::failureCarriesTheLibraryMessage()
         grid::writeXlsx(engine, path);
         QFAIL("writing into a missing folder succeeded");
     } catch (const std::runtime_error& error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)));
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)));
     }
     QVERIFY(!QFile::exists(path));
 }
@@ -221,9 +230,12 @@ void GridXlsxTest::dateFormatsConvert_data()
 {
     QTest::addColumn<QString>("qt");
     QTest::addColumn<QString>("excel");
-    QTest::newRow("ro") << "dd.MM.yyyy" << "dd.mm.yyyy";
-    QTest::newRow("us") << "M/d/yy" << "m/d/yy";
-    QTest::newRow("quoted") << "d 'de' MMMM yyyy" << "d \"de\" mmmm yyyy";
+    QTest::newRow("ro") << "dd.MM.yyyy"
+                        << "dd.mm.yyyy";
+    QTest::newRow("us") << "M/d/yy"
+                        << "m/d/yy";
+    QTest::newRow("quoted") << "d 'de' MMMM yyyy"
+                            << "d \"de\" mmmm yyyy";
 }
 
 void GridXlsxTest::dateFormatsConvert()

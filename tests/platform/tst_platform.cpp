@@ -27,13 +27,20 @@ void TestPlatform::applicationName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("usual") << "/opt/kv/kVenTRZ.exe" << "kventrz";
-    QTest::newRow("no extension") << "/usr/bin/kVenTRZ" << "kventrz";
-    QTest::newRow("several dots") << "/x/ABC.Test.EXE" << "Abc";
-    QTest::newRow("first letter kept") << "/x/kVENTRZ" << "kventrz";
-    QTest::newRow("dot in folder only") << "/a.b/Prog" << "Prog";
-    QTest::newRow("non-ASCII") << "/x/ĂLA.BALA" << "Ăla";
-    QTest::newRow("leading dot") << "/x/.hidden" << "";
+    QTest::newRow("usual") << "/opt/kv/kVenTRZ.exe"
+                           << "kventrz";
+    QTest::newRow("no extension") << "/usr/bin/kVenTRZ"
+                                  << "kventrz";
+    QTest::newRow("several dots") << "/x/ABC.Test.EXE"
+                                  << "Abc";
+    QTest::newRow("first letter kept") << "/x/kVENTRZ"
+                                       << "kventrz";
+    QTest::newRow("dot in folder only") << "/a.b/Prog"
+                                        << "Prog";
+    QTest::newRow("non-ASCII") << "/x/ĂLA.BALA"
+                               << "Ăla";
+    QTest::newRow("leading dot") << "/x/.hidden"
+                                 << "";
 }
 
 void TestPlatform::applicationName()
@@ -47,13 +54,20 @@ void TestPlatform::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Companie inexistenta" << "Companie inexistenta.";
-    QTest::newRow("quote") << "apasati butonul \"Prezinta date\"" << "apasati butonul \"Prezinta date\"";
-    QTest::newRow("space") << "pentru user-ul " << "pentru user-ul ";
-    QTest::newRow("full stop") << "Gata." << "Gata.";
-    QTest::newRow("slash sorts after") << "a/" << "a/.";
-    QTest::newRow("comma sorts before") << "a," << "a,";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Companie inexistenta"
+                            << "Companie inexistenta.";
+    QTest::newRow("quote") << "apasati butonul \"Prezinta date\""
+                           << "apasati butonul \"Prezinta date\"";
+    QTest::newRow("space") << "pentru user-ul "
+                           << "pentru user-ul ";
+    QTest::newRow("full stop") << "Gata."
+                               << "Gata.";
+    QTest::newRow("slash sorts after") << "a/"
+                                       << "a/.";
+    QTest::newRow("comma sorts before") << "a,"
+                                        << "a,";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestPlatform::fullStopRule()

@@ -56,13 +56,20 @@ void TestReportExport::extensionRule_data()
 {
     QTest::addColumn<QString>("confirmed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no extension") << "/d/Raport" << "/d/Raport.xlsx";
-    QTest::newRow("other extension") << "/d/Raport.xls" << "/d/Raport.xlsx";
-    QTest::newRow("already xlsx") << "/d/Raport.xlsx" << "/d/Raport.xlsx";
-    QTest::newRow("several dots") << "/d/a.b.c" << "/d/a.b.xlsx";
-    QTest::newRow("dot only in folder") << "/d/v1.2/Raport" << "/d/v1.2/Raport.xlsx";
-    QTest::newRow("backslash folder") << "C:\\x.y\\Raport" << "C:\\x.y\\Raport.xlsx";
-    QTest::newRow("drive only") << "C:Raport" << "C:Raport.xlsx";
+    QTest::newRow("no extension") << "/d/Raport"
+                                  << "/d/Raport.xlsx";
+    QTest::newRow("other extension") << "/d/Raport.xls"
+                                     << "/d/Raport.xlsx";
+    QTest::newRow("already xlsx") << "/d/Raport.xlsx"
+                                  << "/d/Raport.xlsx";
+    QTest::newRow("several dots") << "/d/a.b.c"
+                                  << "/d/a.b.xlsx";
+    QTest::newRow("dot only in folder") << "/d/v1.2/Raport"
+                                        << "/d/v1.2/Raport.xlsx";
+    QTest::newRow("backslash folder") << "C:\\x.y\\Raport"
+                                      << "C:\\x.y\\Raport.xlsx";
+    QTest::newRow("drive only") << "C:Raport"
+                                << "C:Raport.xlsx";
 }
 
 void TestReportExport::extensionRule()
@@ -76,9 +83,12 @@ void TestReportExport::proposedName_data()
 {
     QTest::addColumn<QString>("shortDate");
     QTest::addColumn<QString>("name");
-    QTest::newRow("full stops") << "17.04.2025" << "/f/AnRemunerareAng_17.04.2025.xlsx";
-    QTest::newRow("slashes") << "17/04/2025" << "/f/AnRemunerareAng_17-04-2025.xlsx";
-    QTest::newRow("backslash and colon") << "17\\04:2025" << "/f/AnRemunerareAng_17-04-2025.xlsx";
+    QTest::newRow("full stops") << "17.04.2025"
+                                << "/f/AnRemunerareAng_17.04.2025.xlsx";
+    QTest::newRow("slashes") << "17/04/2025"
+                             << "/f/AnRemunerareAng_17-04-2025.xlsx";
+    QTest::newRow("backslash and colon") << "17\\04:2025"
+                                         << "/f/AnRemunerareAng_17-04-2025.xlsx";
 }
 
 void TestReportExport::proposedName()
@@ -119,8 +129,9 @@ void TestReportExport::exportWritesViewAndShowsPath()
     QVERIFY(!QFile::exists(confirmed));
     QCOMPARE(w.LabelPathSave->text(), written);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Raport.xlsx"});
-    const QString expectedProposal = platform::commonAppDataFolder() + "/AnalizaStat_"
-                                   + QString(platform::shortDateText(QDate::currentDate())).replace('/', '-') + ".xlsx";
+    const QString expectedProposal =
+        platform::commonAppDataFolder() + "/AnalizaStat_"
+        + QString(platform::shortDateText(QDate::currentDate())).replace('/', '-') + ".xlsx";
     QCOMPARE(ReportHarness::proposed(), expectedProposal);
 
     // Exporting again over the same file replaces it without a question.
@@ -191,7 +202,9 @@ void TestReportExport::missingFolderReported()
     const QString target = dir.filePath("nu/exista/r.xlsx");
     ReportHarness::answerSaveDialog(w.SaveDialog1, target);
     const QStringList shown = h.press(w.cxButton3);
-    QCOMPARE(shown, QStringList{QString("Cannot create file \"%1\". No such file or directory.").arg(target)});
+    QCOMPARE(
+        shown,
+        QStringList{QString("Cannot create file \"%1\". No such file or directory.").arg(target)});
     QCOMPARE(w.Label1->text(), QString("LabelPathSave"));
 }
 
@@ -216,7 +229,8 @@ void TestReportExport::fullDiskLeavesOldWorkbook()
     ReportHarness::answerSaveDialog(w.SaveDialog1, target);
     const QStringList shown = h.press(w.cxButton1);
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().startsWith(QString("Cannot create file \"%1\". ").arg(target)), qPrintable(shown.first()));
+    QVERIFY2(shown.first().startsWith(QString("Cannot create file \"%1\". ").arg(target)),
+             qPrintable(shown.first()));
     QCOMPARE(fileBytes(target), QByteArray("old workbook"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"plin.xlsx"});
     QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));

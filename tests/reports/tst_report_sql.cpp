@@ -56,7 +56,8 @@ struct Report {
     }
 
     // Every row whose cells in the given columns hold the given texts.
-    std::vector<std::size_t> rowsWhere(std::initializer_list<std::pair<const char*, QString>> key) const
+    std::vector<std::size_t> rowsWhere(
+        std::initializer_list<std::pair<const char*, QString>> key) const
     {
         std::vector<std::size_t> found;
         for (std::size_t row = 0; row < rows().rowCount(); ++row)
@@ -99,8 +100,10 @@ void compareRow(const Report& report, std::size_t row, const QStringList& expect
     for (int i = 0; i < expected.size(); ++i) {
         const table::Column& column = report.rows().column(i);
         const QString actual = column.isNull(row) ? kNull : column.asText(row);
-        QVERIFY2(actual == expected[i], qPrintable(QStringLiteral("%1: %2, expected %3")
-                                                       .arg(column.qName(), actual, expected[i])));
+        QVERIFY2(
+            actual == expected[i],
+            qPrintable(
+                QStringLiteral("%1: %2, expected %3").arg(column.qName(), actual, expected[i])));
     }
 }
 
@@ -145,9 +148,10 @@ void TestReportSql::payrollByDatabase_data()
     QTest::newRow("no eu row") << "kv_reports_noeu" << 0 << "";
     QTest::newRow("two eu rows") << "kv_reports_twoeu" << 16 << "";
     QTest::newRow("no employees on payroll") << "kv_reports_zeroval" << 0 << "division by zero";
-    QTest::newRow("empty CNP") << "kv_reports_badcnp" << 0 << "invalid input syntax for type integer: \"\"";
-    QTest::newRow("CNP of a letter") << "kv_reports_lettercnp" << 0
-                                     << "invalid input syntax for type integer: \"A\"";
+    QTest::newRow("empty CNP") << "kv_reports_badcnp" << 0
+                               << "invalid input syntax for type integer: \"\"";
+    QTest::newRow("CNP of a letter")
+        << "kv_reports_lettercnp" << 0 << "invalid input syntax for type integer: \"A\"";
 }
 
 void TestReportSql::payrollByDatabase()
@@ -168,7 +172,8 @@ void TestReportSql::payrollByDatabase()
     if (database == QLatin1String("kv_reports_twoeu")) {
         // every line once for each company row
         QCOMPARE(report.rowsWhere({{"company", "SC TEXTILA SRL"}}).size(), std::size_t(8));
-        QCOMPARE(report.rowsWhere({{"company", "SC TEXTILA SRL PUNCT DE LUCRU"}}).size(), std::size_t(8));
+        QCOMPARE(report.rowsWhere({{"company", "SC TEXTILA SRL PUNCT DE LUCRU"}}).size(),
+                 std::size_t(8));
     }
 }
 
@@ -200,12 +205,25 @@ void TestReportSql::payrollValues()
     // Every column of the line that has every kind, each with a value of its own.
     const auto full = report.rowsWhere({{"id_code", "101"}, {"f_f", "FF1"}});
     QCOMPARE(full.size(), std::size_t(1));
-    compareRow(report, full[0],
-               {"2025", "03", "SC TEXTILA SRL", "101", "FF1", "ALBU ANA", "F", "Direct", "INDUSTRIAL",
-                "L01", "OPERATOR", "Nedeterminata", "8", "2019-04-01", kNull, "1000", "3120.5", "2120.5",
-                "21", "21", "152", "4", "8", "16", "12", "2", "380", "0", "0", "1", "120", "1", "80",
-                "726", "11", "22", "33", "44", "66", "55", "77", "88", "99", "110", "121", "400", "12.5",
-                "7.25", "150", "95", "5200", "214.29", "1300", "520", "116.99", "338", "2274.99"});
+    compareRow(report, full[0], {"2025",   "03",         "SC TEXTILA SRL",
+                                 "101",    "FF1",        "ALBU ANA",
+                                 "F",      "Direct",     "INDUSTRIAL",
+                                 "L01",    "OPERATOR",   "Nedeterminata",
+                                 "8",      "2019-04-01", kNull,
+                                 "1000",   "3120.5",     "2120.5",
+                                 "21",     "21",         "152",
+                                 "4",      "8",          "16",
+                                 "12",     "2",          "380",
+                                 "0",      "0",          "1",
+                                 "120",    "1",          "80",
+                                 "726",    "11",         "22",
+                                 "33",     "44",         "66",
+                                 "55",     "77",         "88",
+                                 "99",     "110",        "121",
+                                 "400",    "12.5",       "7.25",
+                                 "150",    "95",         "5200",
+                                 "214.29", "1300",       "520",
+                                 "116.99", "338",        "2274.99"});
 
     struct Expected {
         const char* idCode;
@@ -247,8 +265,9 @@ void TestReportSql::payrollValues()
         QVERIFY2(!rows.empty(), e.idCode);
         for (std::size_t row : rows)
             QVERIFY2(report.cell(row, e.column) == e.value,
-                     qPrintable(QStringLiteral("%1 %2 %3: %4, expected %5")
-                                    .arg(e.idCode, e.ff, e.column, report.cell(row, e.column), e.value)));
+                     qPrintable(
+                         QStringLiteral("%1 %2 %3: %4, expected %5")
+                             .arg(e.idCode, e.ff, e.column, report.cell(row, e.column), e.value)));
     }
 }
 
@@ -260,12 +279,13 @@ void TestReportSql::historyByRange_data()
     QTest::addColumn<QStringList>("marci");
     QTest::addColumn<QString>("error");
     const QDate today = QDate::currentDate();
-    QTest::newRow("three months")
-        << "kv_reports" << jan << mar
-        << QStringList{"201", "201", "201", "202", "202", "203", "203", "204", "205"} << "";
+    QTest::newRow("three months") << "kv_reports" << jan << mar
+                                  << QStringList{"201", "201", "201", "202", "202",
+                                                 "203", "203", "204", "205"}
+                                  << "";
     QTest::newRow("both ends included")
-        << "kv_reports" << jan << feb << QStringList{"201", "201", "202", "202", "203", "203", "204", "205"}
-        << "";
+        << "kv_reports" << jan << feb
+        << QStringList{"201", "201", "202", "202", "203", "203", "204", "205"} << "";
     QTest::newRow("one month") << "kv_reports" << feb << feb << QStringList{"201", "203"} << "";
     QTest::newRow("first after last") << "kv_reports" << mar << jan << QStringList{} << "";
     QTest::newRow("today to today") << "kv_reports" << today << today << QStringList{"206"} << "";
@@ -317,9 +337,39 @@ void TestReportSql::historyValues()
     const auto full = report.rowsWhere({{"marca", "201"}, {"data_ist", "2025-01-01"}});
     QCOMPARE(full.size(), std::size_t(1));
     compareRow(report, full[0],
-               {"SC TEXTILA SRL", "ANTON DAN", "201", "INDUSTRIAL", "Direct", "fullTime", "40", "M",
-                "2018-06-11", "RON", "4500", "5100", "168", "168", "0", "300", "200", "6", "150", "8",
-                "120", "8", "160", "128", "3400", "16", "185", "24", "275", "5", "700", "2025-01-01", kNull});
+               {"SC TEXTILA SRL",
+                "ANTON DAN",
+                "201",
+                "INDUSTRIAL",
+                "Direct",
+                "fullTime",
+                "40",
+                "M",
+                "2018-06-11",
+                "RON",
+                "4500",
+                "5100",
+                "168",
+                "168",
+                "0",
+                "300",
+                "200",
+                "6",
+                "150",
+                "8",
+                "120",
+                "8",
+                "160",
+                "128",
+                "3400",
+                "16",
+                "185",
+                "24",
+                "275",
+                "5",
+                "700",
+                "2025-01-01",
+                kNull});
 
     struct Expected {
         const char* marca;
@@ -366,9 +416,9 @@ void TestReportSql::historyValues()
     QCOMPARE(contracts.size(), std::size_t(2));
     QStringList seen;
     for (std::size_t row : contracts)
-        seen << QStringList{report.cell(row, "tip_contract"), report.cell(row, "ore_saptamana"),
+        seen << QStringList{report.cell(row, "tip_contract"),  report.cell(row, "ore_saptamana"),
                             report.cell(row, "data_angajare"), report.cell(row, "spor_colq"),
-                            report.cell(row, "sex"), report.cell(row, "tip_salariat")}
+                            report.cell(row, "sex"),           report.cell(row, "tip_salariat")}
                     .join(' ');
     seen.sort();
     QCOMPARE(seen, QStringList({"fullTime 40 2020-05-10 <null> F Indirect",

@@ -55,7 +55,10 @@ void TestReportWindows::statementLoadsAndReRunKeepsUserState()
     QVERIFY(w.dsAnalizaStat.isActive());
     QCOMPARE(w.dsAnalizaStat.recordCount(), 8);
     QCOMPARE(w.cxGrid1->engine().rowCount(), 8);
-    QCOMPARE(w.cxGrid1->model()->index(0, w.cxGrid1->engine().columnOf("nume_prenume")).data().toString(),
+    QCOMPARE(w.cxGrid1->model()
+                 ->index(0, w.cxGrid1->engine().columnOf("nume_prenume"))
+                 .data()
+                 .toString(),
              QString("ALBU ANA"));
     QVERIFY(!w.dsAnalizaStat.connection()->connected());
 

@@ -111,7 +111,8 @@ void TestRememberedLogin::loginWithoutTypingWritesNoRow()
     h.showDialog();
     h.login().Button1->click();
     QCOMPARE(h.shown, QStringList{"Companie inexistenta."});
-    const auto rows = RememberedLoginTable::rowsFromJson(fileBytes(RememberedLoginTable::filePath()), "x");
+    const auto rows =
+        RememberedLoginTable::rowsFromJson(fileBytes(RememberedLoginTable::filePath()), "x");
     QVERIFY(rows.empty());
     QCOMPARE(h.dm().glNumeFirma, QString());
 }
@@ -122,7 +123,8 @@ void TestRememberedLogin::oneBoxTyped()
     h.showDialog();
     SignInHarness::type(h.login().Edit2, "ion");
     h.login().Button1->click();
-    const auto rows = RememberedLoginTable::rowsFromJson(fileBytes(RememberedLoginTable::filePath()), "x");
+    const auto rows =
+        RememberedLoginTable::rowsFromJson(fileBytes(RememberedLoginTable::filePath()), "x");
     QCOMPARE(rows.size(), std::size_t(1));
     QVERIFY(!rows.front().company.has_value());
     h.restart();
@@ -147,8 +149,9 @@ void TestRememberedLogin::damagedFileIsReportedAndReplaced()
     writeFile(path, content);
     h.showDialog();
     QCOMPARE(h.shown.size(), 1);
-    QVERIFY2(h.shown.first().startsWith(QString("Invalid JSON storage format in file \"%1\"").arg(path)),
-             qPrintable(h.shown.first()));
+    QVERIFY2(
+        h.shown.first().startsWith(QString("Invalid JSON storage format in file \"%1\"").arg(path)),
+        qPrintable(h.shown.first()));
     QVERIFY(h.login().isVisible());
     QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"), QStringList());
     QCOMPARE(RememberedLoginTable::rowsFromJson(fileBytes(path), path).front().company.value_or(""),

@@ -32,30 +32,68 @@ void TestSignIn::refusedAttempts_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown company") << "Firma Nope" << "ok" << "Parola1" << "Companie inexistenta.";
-    QTest::newRow("company in other case") << "firma ok" << "ok" << "Parola1" << "Companie inexistenta.";
-    QTest::newRow("company with blanks") << " Firma OK " << "ok" << "Parola1" << "Companie inexistenta.";
-    QTest::newRow("quotes are data") << "x'; drop table m_firma; --" << "ok" << "Parola1" << "Companie inexistenta.";
-    QTest::newRow("wrong password") << "Firma OK" << "ok" << "parola1" << "User, Password eronate.";
-    QTest::newRow("unknown user") << "Firma OK" << "nobody" << "Parola1" << "User, Password eronate.";
-    QTest::newRow("digest company, typed password stored")
-        << "Firma SHA" << "plain" << "Parola1" << "User, Password eronate.";
-    QTest::newRow("other-case hash type compares as typed")
-        << "Firma SHA Mic" << "sha" << "Parola1" << "User, Password eronate.";
-    QTest::newRow("application missing") << "Firma Fara App" << "ok" << "Parola1"
+    QTest::newRow("unknown company") << "Firma Nope"
+                                     << "ok"
+                                     << "Parola1"
+                                     << "Companie inexistenta.";
+    QTest::newRow("company in other case") << "firma ok"
+                                           << "ok"
+                                           << "Parola1"
+                                           << "Companie inexistenta.";
+    QTest::newRow("company with blanks") << " Firma OK "
+                                         << "ok"
+                                         << "Parola1"
+                                         << "Companie inexistenta.";
+    QTest::newRow("quotes are data") << "x'; drop table m_firma; --"
+                                     << "ok"
+                                     << "Parola1"
+                                     << "Companie inexistenta.";
+    QTest::newRow("wrong password") << "Firma OK"
+                                    << "ok"
+                                    << "parola1"
+                                    << "User, Password eronate.";
+    QTest::newRow("unknown user") << "Firma OK"
+                                  << "nobody"
+                                  << "Parola1"
+                                  << "User, Password eronate.";
+    QTest::newRow("digest company, typed password stored") << "Firma SHA"
+                                                           << "plain"
+                                                           << "Parola1"
+                                                           << "User, Password eronate.";
+    QTest::newRow("other-case hash type compares as typed") << "Firma SHA Mic"
+                                                            << "sha"
+                                                            << "Parola1"
+                                                            << "User, Password eronate.";
+    QTest::newRow("application missing") << "Firma Fara App"
+                                         << "ok"
+                                         << "Parola1"
                                          << "Aplicatia kventrz nu este disponibila.";
-    QTest::newRow("application inactive") << "Firma App Inactiva" << "ok" << "Parola1"
+    QTest::newRow("application inactive") << "Firma App Inactiva"
+                                          << "ok"
+                                          << "Parola1"
                                           << "Aplicatia kventrz nu este disponibila.";
-    QTest::newRow("no grant") << "Firma OK" << "nogrant" << "Parola1"
+    QTest::newRow("no grant") << "Firma OK"
+                              << "nogrant"
+                              << "Parola1"
                               << "Aplicatia kventrz nu este disponibila pentru user-ul nogrant.";
     QTest::newRow("no grant, empty user name: no full stop")
-        << "Firma OK" << "" << "Parola1" << "Aplicatia kventrz nu este disponibila pentru user-ul ";
-    QTest::newRow("user table lacks a column") << "Firma Fara Coloana" << "ok" << "Parola1"
+        << "Firma OK"
+        << ""
+        << "Parola1"
+        << "Aplicatia kventrz nu este disponibila pentru user-ul ";
+    QTest::newRow("user table lacks a column") << "Firma Fara Coloana"
+                                               << "ok"
+                                               << "Parola1"
                                                << "dsEmitent: Field 'rol_web' not found.";
     QTest::newRow("64-bit integer where 32-bit declared")
-        << "Firma Bigint" << "ok" << "Parola1"
-        << "dsEmitent: Type mismatch for field 'nr_zile_prezentare_doc', expecting: Integer actual: LargeInt.";
-    QTest::newRow("own-company table lacks gln") << "Firma Fara GLN" << "ok" << "Parola1"
+        << "Firma Bigint"
+        << "ok"
+        << "Parola1"
+        << "dsEmitent: Type mismatch for field 'nr_zile_prezentare_doc', expecting: Integer "
+           "actual: LargeInt.";
+    QTest::newRow("own-company table lacks gln") << "Firma Fara GLN"
+                                                 << "ok"
+                                                 << "Parola1"
                                                  << "dsEu: Field 'gln' not found.";
 }
 
@@ -82,8 +120,10 @@ void TestSignIn::failedConnections_data()
 {
     QTest::addColumn<QString>("company");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("unknown database") << "Firma Fara DB" << "database \"kv_absent\" does not exist";
-    QTest::newRow("closed port") << "Firma Port Inchis" << "Connection refused";
+    QTest::newRow("unknown database") << "Firma Fara DB"
+                                      << "database \"kv_absent\" does not exist";
+    QTest::newRow("closed port") << "Firma Port Inchis"
+                                 << "Connection refused";
 }
 
 void TestSignIn::failedConnections()
@@ -109,20 +149,118 @@ void TestSignIn::successFillsSessionRecord_data()
     QTest::addColumn<QString>("workPoint");
     QTest::addColumn<QString>("jasIp");
     QTest::addColumn<QString>("protocol");
-    QTest::newRow("typed password") << "Firma OK" << "ok" << "Parola1" << "kv_ok" << "operator" << "Sediu" << "host:443" << "https";
-    QTest::newRow("non-ASCII password") << "Firma OK" << "diac" << "Parolă1" << "kv_ok" << "admin" << "Punct Turda" << "host:443" << "https";
-    QTest::newRow("quotes in user name") << "Firma OK" << "o'neil\"; --" << "Parola1" << "kv_ok" << "" << "" << "host:443" << "https";
-    QTest::newRow("inactive directory row") << "Firma Inactiva" << "ok" << "Parola1" << "kv_ok" << "operator" << "Sediu" << "host:443" << "https";
-    QTest::newRow("two directory rows: first wins") << "Firma Dubla" << "ok" << "Parola1" << "kv_ok" << "operator" << "Sediu" << "host:443" << "https";
-    QTest::newRow("digest") << "Firma SHA" << "sha" << "Parola1" << "kv_sha" << "admin" << "Sediu" << "10.0.0.5:8080" << "http";
-    QTest::newRow("digest of non-ASCII") << "Firma SHA" << "diac" << "Parolă1" << "kv_sha" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
-    QTest::newRow("digest of empty password") << "Firma SHA" << "gol" << "" << "kv_sha" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
-    QTest::newRow("other-case hash type: as typed") << "Firma SHA Mic" << "plain" << "Parola1" << "kv_sha" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
-    QTest::newRow("empty hash type: as typed") << "Firma SHA Gol" << "plain" << "Parola1" << "kv_sha" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
-    QTest::newRow("several eu rows: first, 18080") << "Firma Multi EU" << "ok" << "Parola1" << "kv_multieu" << "operator" << "Sediu" << "host:18080" << "http";
-    QTest::newRow("jas_ip null") << "Firma Jas Null" << "ok" << "Parola1" << "kv_jasnull" << "operator" << "Sediu" << "" << "https";
-    QTest::newRow("jas_ip empty") << "Firma Jas Gol" << "ok" << "Parola1" << "kv_jasgol" << "operator" << "Sediu" << "" << "https";
-    QTest::newRow("company without TLS: prefer") << "Firma Plain" << "ok" << "Parola1" << "kv_plain" << "operator" << "Sediu" << "10.0.0.5:8080" << "http";
+    QTest::newRow("typed password") << "Firma OK"
+                                    << "ok"
+                                    << "Parola1"
+                                    << "kv_ok"
+                                    << "operator"
+                                    << "Sediu"
+                                    << "host:443"
+                                    << "https";
+    QTest::newRow("non-ASCII password") << "Firma OK"
+                                        << "diac"
+                                        << "Parolă1"
+                                        << "kv_ok"
+                                        << "admin"
+                                        << "Punct Turda"
+                                        << "host:443"
+                                        << "https";
+    QTest::newRow("quotes in user name") << "Firma OK"
+                                         << "o'neil\"; --"
+                                         << "Parola1"
+                                         << "kv_ok"
+                                         << ""
+                                         << ""
+                                         << "host:443"
+                                         << "https";
+    QTest::newRow("inactive directory row") << "Firma Inactiva"
+                                            << "ok"
+                                            << "Parola1"
+                                            << "kv_ok"
+                                            << "operator"
+                                            << "Sediu"
+                                            << "host:443"
+                                            << "https";
+    QTest::newRow("two directory rows: first wins") << "Firma Dubla"
+                                                    << "ok"
+                                                    << "Parola1"
+                                                    << "kv_ok"
+                                                    << "operator"
+                                                    << "Sediu"
+                                                    << "host:443"
+                                                    << "https";
+    QTest::newRow("digest") << "Firma SHA"
+                            << "sha"
+                            << "Parola1"
+                            << "kv_sha"
+                            << "admin"
+                            << "Sediu"
+                            << "10.0.0.5:8080"
+                            << "http";
+    QTest::newRow("digest of non-ASCII") << "Firma SHA"
+                                         << "diac"
+                                         << "Parolă1"
+                                         << "kv_sha"
+                                         << "operator"
+                                         << "Sediu"
+                                         << "10.0.0.5:8080"
+                                         << "http";
+    QTest::newRow("digest of empty password") << "Firma SHA"
+                                              << "gol"
+                                              << ""
+                                              << "kv_sha"
+                                              << "operator"
+                                              << "Sediu"
+                                              << "10.0.0.5:8080"
+                                              << "http";
+    QTest::newRow("other-case hash type: as typed") << "Firma SHA Mic"
+                                                    << "plain"
+                                                    << "Parola1"
+                                                    << "kv_sha"
+                                                    << "operator"
+                                                    << "Sediu"
+                                                    << "10.0.0.5:8080"
+                                                    << "http";
+    QTest::newRow("empty hash type: as typed") << "Firma SHA Gol"
+                                               << "plain"
+                                               << "Parola1"
+                                               << "kv_sha"
+                                               << "operator"
+                                               << "Sediu"
+                                               << "10.0.0.5:8080"
+                                               << "http";
+    QTest::newRow("several eu rows: first, 18080") << "Firma Multi EU"
+                                                   << "ok"
+                                                   << "Parola1"
+                                                   << "kv_multieu"
+                                                   << "operator"
+                                                   << "Sediu"
+                                                   << "host:18080"
+                                                   << "http";
+    QTest::newRow("jas_ip null") << "Firma Jas Null"
+                                 << "ok"
+                                 << "Parola1"
+                                 << "kv_jasnull"
+                                 << "operator"
+                                 << "Sediu"
+                                 << ""
+                                 << "https";
+    QTest::newRow("jas_ip empty") << "Firma Jas Gol"
+                                  << "ok"
+                                  << "Parola1"
+                                  << "kv_jasgol"
+                                  << "operator"
+                                  << "Sediu"
+                                  << ""
+                                  << "https";
+    QTest::newRow("company without TLS: prefer") << "Firma Plain"
+                                                 << "ok"
+                                                 << "Parola1"
+                                                 << "kv_plain"
+                                                 << "operator"
+                                                 << "Sediu"
+                                                 << "10.0.0.5:8080"
+                                                 << "http";
 }
 
 void TestSignIn::successFillsSessionRecord()
@@ -188,7 +326,8 @@ void TestSignIn::failureKeepsEarlierSessionFields()
     SignInHarness h;
     h.dm().glJasIP = "old";
     h.dm().glJasProtocol = "old";
-    QCOMPARE(h.attempt("Firma Fara GLN", "ok", "Parola1"), QStringList{"dsEu: Field 'gln' not found."});
+    QCOMPARE(h.attempt("Firma Fara GLN", "ok", "Parola1"),
+             QStringList{"dsEu: Field 'gln' not found."});
     QCOMPARE(h.dm().glUser, QString("ok"));
     QCOMPARE(h.dm().glDataBase, QString("kv_nogln"));
     QCOMPARE(h.dm().glJasIP, QString("old"));
@@ -222,7 +361,8 @@ void TestSignIn::missingSettingsFileIsReported()
     SignInHarness h;
     QFile::remove(h.settingsPath);
     const QStringList shown = h.attempt("Firma OK", "ok", "Parola1");
-    QCOMPARE(shown, QStringList{QString("Fisierul de configurare \"%1\" lipseste.").arg(h.settingsPath)});
+    QCOMPARE(shown,
+             QStringList{QString("Fisierul de configurare \"%1\" lipseste.").arg(h.settingsPath)});
     QVERIFY(h.login().isVisible());
     QCOMPARE(h.login().Edit1->text(), QString("Firma OK"));
 }
@@ -254,9 +394,12 @@ void TestSignIn::digestOfPassword_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("digest");
-    QTest::newRow("ascii") << "Parola1" << "fe2bdd1eb87a26d48260eea565fcc5434b9f020531797140f697527c56216e1a";
-    QTest::newRow("utf-8") << "Parolă1" << "f0ff31dc3a7a50e1b02f3928d742cba146e7ef4db0cd6db91286be8f1ebede96";
-    QTest::newRow("empty") << "" << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    QTest::newRow("ascii") << "Parola1"
+                           << "fe2bdd1eb87a26d48260eea565fcc5434b9f020531797140f697527c56216e1a";
+    QTest::newRow("utf-8") << "Parolă1"
+                           << "f0ff31dc3a7a50e1b02f3928d742cba146e7ef4db0cd6db91286be8f1ebede96";
+    QTest::newRow("empty") << ""
+                           << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 }
 
 void TestSignIn::digestOfPassword()

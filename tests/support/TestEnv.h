@@ -14,22 +14,42 @@ inline bool haveDatabases()
     return qEnvironmentVariableIsSet("KV_TEST_PG_PORT");
 }
 
-inline QString host() { return qEnvironmentVariable("KV_TEST_PG_HOST", QStringLiteral("127.0.0.1")); }
-inline int tlsPort() { return qEnvironmentVariableIntValue("KV_TEST_PG_PORT"); }
-inline int plainPort() { return qEnvironmentVariableIntValue("KV_TEST_PG_PLAIN_PORT"); }
-inline QString user() { return qEnvironmentVariable("KV_TEST_PG_USER", QStringLiteral("qel")); }
-inline QString password() { return qEnvironmentVariable("KV_TEST_PG_PASSWORD"); }
-inline QString rootCertificate() { return qEnvironmentVariable("KV_TEST_PG_ROOTCERT"); }
+inline QString host()
+{
+    return qEnvironmentVariable("KV_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+}
+inline int tlsPort()
+{
+    return qEnvironmentVariableIntValue("KV_TEST_PG_PORT");
+}
+inline int plainPort()
+{
+    return qEnvironmentVariableIntValue("KV_TEST_PG_PLAIN_PORT");
+}
+inline QString user()
+{
+    return qEnvironmentVariable("KV_TEST_PG_USER", QStringLiteral("qel"));
+}
+inline QString password()
+{
+    return qEnvironmentVariable("KV_TEST_PG_PASSWORD");
+}
+inline QString rootCertificate()
+{
+    return qEnvironmentVariable("KV_TEST_PG_ROOTCERT");
+}
 
 // Writes a deployment settings file pointing the directory at the given port.
-inline QString writeSettings(const QTemporaryDir& dir, int directoryPort, bool withRootCertificate = false)
+inline QString writeSettings(const QTemporaryDir& dir, int directoryPort,
+                             bool withRootCertificate = false)
 {
     const QString path = dir.filePath(QStringLiteral("kVenTRZ.ini"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
-    QByteArray text = "[directory]\nhost=" + host().toUtf8() + "\nport=" + QByteArray::number(directoryPort)
-                    + "\n[database]\npassword=" + password().toUtf8() + "\n";
+    QByteArray text = "[directory]\nhost=" + host().toUtf8()
+                      + "\nport=" + QByteArray::number(directoryPort)
+                      + "\n[database]\npassword=" + password().toUtf8() + "\n";
     if (withRootCertificate)
         text += "[tls]\nroot_certificate=" + rootCertificate().toUtf8() + "\n";
     file.write(text);
