@@ -1,0 +1,265 @@
+// "Prezinta date" in both report windows against psql running the same statement, medians of
+// several runs in one process, over TLS on the test cluster:
+//   ours  the window's button pressed until the grid has painted its rows (the whole program:
+//         ProgramObjects, the company connection pointed at the bench database)
+//   psql  psql -X -At -f reports/sql/<statement>.sql > /dev/null (the dates bound as psql
+//         variables for the remuneration history)
+// and the ratio ours/psql, a breakdown of ours (fetch, grid, paint), the process's peak memory
+// after the load and the table's memory against the UTF-8 size of the result as psql prints it.
+//
+// Needs the test clusters: export KV_TESTDB_DIR=/tmp/kv-bench-db; eval "$(scripts/test-db.sh start)"
+// The first run makes database kv_bench_reports with the payroll generator (minutes); later runs
+// reuse it while its size and the generator are unchanged.
+//
+//   bench_reports [--lines N] [--months N] [--runs N] [--force] [--profile stat|history]
+//
+// --force makes the database again; --profile presses one window's button once and prints its
+// breakdown (for valgrind --tool=callgrind).
+
+#include "BenchDatabase.h"
+#include "BenchSupport.h"
+#include "WindowPress.h"
+
+#include "app/ProgramObjects.h"
+#include "db/PgQuery.h"
+#include "grid/view/GridView.h"
+#include "platform/ApplicationName.h"
+#include "platform/ErrorDisplay.h"
+#include "reports/u_fAnRemunerareSalariati.h"
+#include "reports/u_fAnalizaStat.h"
+#include "session/u_dmCon.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef KV_SOURCE_DIR
+#error "KV_SOURCE_DIR must name the repository root"
+#endif
+
+namespace {
+
+struct Options {
+    bench::DatabaseSize size;
+    int runs = 5;
+    bool force = false;
+    QString profile; // "", "stat" or "history"
+};
+
+Options parseOptions(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--force"))
+            o.force = true;
+        else if (!std::strcmp(argv[i], "--lines") && hasValue)
+            o.size.lines = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--months") && hasValue)
+            o.size.months = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--runs") && hasValue)
+            o.runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--profile") && hasValue)
+            o.profile = QString::fromLocal8Bit(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: %s [--lines N] [--months N] [--runs N] [--force] [--profile stat|history]\n",
+                         argv[0]);
+            std::exit(2);
+        }
+    }
+    if (o.size.lines < 1 || o.size.months < 1 || o.runs < 1) {
+        std::fprintf(stderr, "--lines, --months and --runs take positive numbers\n");
+        std::exit(2);
+    }
+    return o;
+}
+
+// One report window under test, with the psql command line that runs the same statement.
+struct ReportCase {
+    const char* title;
+    QWidget* window;
+    QPushButton* button;
+    grid::GridView* grid;
+    db::PgQuery* query;
+    QStringList psqlArguments; // without the output options
+    int columns;
+};
+
+QStringList errorsShown;
+
+void stopOnShownError(const char* when)
+{
+    if (errorsShown.isEmpty())
+        return;
+    std::fprintf(stderr, "%s: the program showed an error: %s\n", when, qPrintable(errorsShown.join(u'\n')));
+    std::exit(1);
+}
+
+void pointCompanyConnection(TdmCon& dmCon, const bench::Cluster& cluster, const QString& database)
+{
+    db::PgConnection& conQel = dmCon.conQel;
+    conQel.setServer(cluster.host);
+    conQel.setPort(cluster.port);
+    conQel.setDatabase(database);
+    conQel.setUsername(cluster.user);
+    conQel.setPassword(cluster.password);
+    conQel.setSslMode(db::SslMode::Prefer);
+}
+
+// Both sides must talk TLS for the comparison to hold.
+void printTransport(TdmCon& dmCon, const bench::PsqlLogin& login)
+{
+    const QString sslQuery = QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()");
+    db::PgQuery probe(QStringLiteral("dsSslProbe"), &dmCon.conQel);
+    probe.setSql({sslQuery});
+    probe.open();
+    const bool ours = probe.fieldBoolean(QStringLiteral("ssl"));
+    const QByteArray psql = bench::runPsqlCapturing(login, {QStringLiteral("-At"), QStringLiteral("-c"), sslQuery}).trimmed();
+    std::printf("TLS: ours %s, psql %s\n", ours ? "yes" : "NO", psql == "t" ? "yes" : "NO");
+}
+
+void printPressRun(int run, const bench::PressTiming& ours, const bench::Timing& psql)
+{
+    std::printf("  run %d: ours %.3f s (fetch %.3f, grid %.3f, paint %.3f%s), psql %.3f s;"
+                " client CPU ours %.3f s, psql %.3f s\n",
+                run, ours.total.wall, ours.fetch, ours.grid, ours.paint, ours.forcedRepaint ? ", forced repaint" : "",
+                psql.wall, ours.total.cpu, psql.cpu);
+}
+
+void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int runs)
+{
+    std::printf("\n%s\n", report.title);
+    // What psql prints, counted once before the timed runs (and freed before memory is read).
+    bench::PrintedResult printed;
+    {
+        const QByteArray out = bench::runPsqlCapturing(login, QStringList{QStringLiteral("-At")} + report.psqlArguments);
+        printed = bench::measurePrintedResult(out, report.columns);
+    }
+    const bool peakReset = bench::resetPeakMemory();
+    const std::size_t rssBefore = bench::procStatusBytes("VmRSS");
+
+    std::vector<double> ours, psql, oursCpu, psqlCpu, fetch, gridPart, paint;
+    std::size_t peakAfterFirst = 0;
+    for (int run = 1; run <= runs; ++run) {
+        const bench::PressTiming o = bench::pressAndWaitForPaint(*report.button, *report.grid);
+        stopOnShownError(report.title);
+        if (run == 1)
+            peakAfterFirst = bench::procStatusBytes("VmHWM");
+        const bench::Timing p =
+            bench::runPsqlDiscarding(login, QStringList{QStringLiteral("-At")} + report.psqlArguments);
+        printPressRun(run, o, p);
+        ours.push_back(o.total.wall);
+        oursCpu.push_back(o.total.cpu);
+        fetch.push_back(o.fetch);
+        gridPart.push_back(o.grid);
+        paint.push_back(o.paint);
+        psql.push_back(p.wall);
+        psqlCpu.push_back(p.cpu);
+    }
+
+    const std::size_t rows = static_cast<std::size_t>(report.grid->engine().loadedRowCount());
+    const std::size_t tableBytes = report.query->table() ? report.query->table()->memoryBytes() : 0;
+    const double o = bench::median(ours), p = bench::median(psql);
+    std::printf("rows: ours %zu, psql %zu%s\n", rows, printed.rows, rows == printed.rows ? "" : "  <-- DIFFERENT");
+    std::printf("median wall:       ours %.3f s, psql %.3f s, ratio ours/psql %.2f (target 1.50: %s)\n", o, p, o / p,
+                o / p <= 1.5 ? "met" : "NOT met");
+    std::printf("median ours:       fetch %.3f s, grid %.3f s, paint %.3f s\n", bench::median(fetch),
+                bench::median(gridPart), bench::median(paint));
+    std::printf("median client CPU: ours %.3f s, psql %.3f s, ratio %.2f\n", bench::median(oursCpu),
+                bench::median(psqlCpu), bench::median(oursCpu) / bench::median(psqlCpu));
+    const double utf8 = static_cast<double>(printed.cellBytes);
+    std::printf("memory: UTF-8 result %.1f MiB; table %.1f MiB (%.2fx)\n", bench::mib(printed.cellBytes),
+                bench::mib(tableBytes), static_cast<double>(tableBytes) / utf8);
+    std::printf("memory: RSS before the first press %.1f MiB; VmHWM after the first load %.1f MiB (+%.1f MiB, %.2fx"
+                " the result), after all %d presses %.1f MiB%s\n",
+                bench::mib(rssBefore), bench::mib(peakAfterFirst), bench::mib(peakAfterFirst - rssBefore),
+                static_cast<double>(peakAfterFirst - rssBefore) / utf8, runs,
+                bench::mib(bench::procStatusBytes("VmHWM")),
+                peakReset ? "" : " (peak not reset: figures include earlier work)");
+}
+
+// Empties a window's grid and statement so that its memory goes back before the next report.
+void unload(db::PgQuery& query)
+{
+    query.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const Options options = parseOptions(argc, argv);
+    QApplication app(argc, argv);
+
+    const bench::Cluster cluster = bench::clusterFromEnvironment();
+    if (cluster.port == 0 || cluster.adminUser.isEmpty()) {
+        std::fprintf(stderr, "Set KV_TEST_PG_* first: export KV_TESTDB_DIR=/tmp/kv-bench-db; "
+                             "eval \"$(scripts/test-db.sh start)\"\n");
+        return 2;
+    }
+    const QString sourceDir = QStringLiteral(KV_SOURCE_DIR);
+    const QString database = bench::prepareBenchDatabase(cluster, sourceDir, options.size, options.force);
+    const bench::DateRange history = bench::historyRange(cluster, database);
+    const bench::PsqlLogin login{&cluster, database, false};
+
+    platform::setApplicationName(QStringLiteral("kventrz"));
+    platform::setErrorDisplay([](const QString&, const QString& text) { errorsShown << text; });
+    ProgramObjects objects;
+    pointCompanyConnection(*objects.dmCon, cluster, database);
+
+    TfAnalizaStat& stat = *objects.fAnalizaStat;
+    TfAnRemunerareSalariati& hist = *objects.fAnRemunerareSalariati;
+    hist.cxDateEditDataIncep->setDate(history.first);
+    hist.cxDateEditDataSfarsit->setDate(history.last);
+    const QString first = history.first.toString(Qt::ISODate), last = history.last.toString(Qt::ISODate);
+
+    const ReportCase statCase{"payroll statement (fAnalizaStat, analiza_stat.sql)",
+                              &stat,
+                              stat.cxButton2,
+                              stat.cxGrid1,
+                              &stat.dsAnalizaStat,
+                              {QStringLiteral("-f"), sourceDir + QStringLiteral("/reports/sql/analiza_stat.sql")},
+                              57};
+    const QString histTitle = QStringLiteral("remuneration history (fAnRemunerareSalariati, analiza_ist_stat.sql), %1 to %2,"
+                                             " date boxes showing \"%3\" to \"%4\"")
+                                  .arg(first, last, hist.cxDateEditDataIncep->text(), hist.cxDateEditDataSfarsit->text());
+    const QByteArray histTitleUtf8 = histTitle.toUtf8();
+    const ReportCase histCase{histTitleUtf8.constData(),
+                              &hist,
+                              hist.cxButton2,
+                              hist.cxGrid1,
+                              &hist.dsAnalizaIstStat,
+                              {QStringLiteral("-v"), QStringLiteral("pDataIncep='%1'").arg(first), QStringLiteral("-v"),
+                               QStringLiteral("pDataSf='%1'").arg(last), QStringLiteral("-f"),
+                               sourceDir + QStringLiteral("/reports/sql/analiza_ist_stat.sql")},
+                              33};
+
+    std::printf("reports on %s:%d database %s (%d payroll lines, %d months of history); medians of %d runs\n",
+                qPrintable(cluster.host), cluster.port, qPrintable(database), options.size.lines, options.size.months,
+                options.runs);
+    printTransport(*objects.dmCon, login);
+
+    if (!options.profile.isEmpty()) {
+        const ReportCase& report = options.profile == QLatin1String("history") ? histCase : statCase;
+        report.window->show();
+        const bench::PressTiming t = bench::pressAndWaitForPaint(*report.button, *report.grid);
+        stopOnShownError(report.title);
+        std::printf("%s: %.3f s (fetch %.3f, grid %.3f, paint %.3f), CPU %.3f s, %d rows\n", report.title, t.total.wall,
+                    t.fetch, t.grid, t.paint, t.total.cpu, report.grid->engine().loadedRowCount());
+        return 0;
+    }
+
+    for (const ReportCase* report : {&statCase, &histCase}) {
+        report->window->show();
+        measureReport(*report, login, options.runs);
+        unload(*report->query);
+        report->window->hide();
+    }
+    return 0;
+}
