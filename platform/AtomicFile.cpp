@@ -32,22 +32,23 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A file marked read-only (no write permission for anyone, the counterpart of the read-only
-// attribute) is refused even for a user who could override the mark, such as root: the mark says
-// the file is not to be replaced, and renaming over it would ignore that.
-bool existsButNotWritable(const QString& path)
+// Why an existing file may not be replaced (an errno value), or 0 when it may. A file marked
+// read-only (no write permission for anyone, the counterpart of the read-only attribute) is
+// refused even for a user who could override the mark, such as root: the mark says the file is
+// not to be replaced, and renaming over it would ignore that.
+int replaceRefusal(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return false;
+        return 0;
     // (WriteUser is left out: Qt derives it from access(), which says yes to root.)
     constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if ((info.permissions() & anyWrite) == 0)
-        return true;
+        return EACCES;
 #ifdef Q_OS_WIN
-    return !info.isWritable();
+    return info.isWritable() ? 0 : EACCES;
 #else
-    return ::access(QFile::encodeName(path).constData(), W_OK) != 0;
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? 0 : errno;
 #endif
 }
 
@@ -67,8 +68,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& targetPath) : m_target(targetP
 {
     if (QFileInfo(m_target).isDir())
         throw FileError(fileCreationMessage(m_target, systemReason(EISDIR)));
-    if (existsButNotWritable(m_target))
-        throw FileError(fileCreationMessage(m_target, systemReason(EACCES)));
+    if (const int refusal = replaceRefusal(m_target))
+        throw FileError(fileCreationMessage(m_target, systemReason(refusal)));
     const QFileInfo info(m_target);
     QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                              + QStringLiteral(".XXXXXX.tmp"));

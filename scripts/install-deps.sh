@@ -10,6 +10,7 @@ packages=(
   postgresql postgresql-client openssl iproute2 procps
   xvfb xdotool imagemagick xauth
   fonts-dejavu-core unzip fonts-liberation
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -40,6 +41,8 @@ private slots:
     void unwritableTargetLeavesOldWorkbook();
     void missingFolderReported();
     void fullDiskLeavesOldWorkbook();
+    void readOnlyFolderReported();
+    void workbookOpensInLibreOffice();
 
 private:
     QTemporaryDir m_documents;
@@ -234,6 +237,69 @@ void TestReportExport::fullDiskLeavesOldWorkbook()
     QCOMPARE(fileBytes(target), QByteArray("old workbook"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"plin.xlsx"});
     QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
+}
+
+void TestReportExport::readOnlyFolderReported()
+{
+    KV_REQUIRE_DATABASES();
+    QTemporaryDir mountPoint;
+    const QString folder = mountPoint.path();
+    // A read-only file system refuses even root, as a read-only folder refuses a user.
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) != 0)
+        QSKIP("cannot mount a file system here (needs root)");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {folder}); });
+    const QString target = folder + "/raport.xlsx";
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old workbook");
+    }
+    QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", folder}), 0);
+    ReportHarness h;
+    TfAnalizaStat& w = h.stat();
+    h.press(w.cxButton2);
+    ReportHarness::answerSaveDialog(w.SaveDialog1, target);
+    QCOMPARE(h.press(w.cxButton1),
+             QStringList{QString("Cannot create file \"%1\". Read-only file system.").arg(target)});
+    QCOMPARE(fileBytes(target), QByteArray("old workbook"));
+    QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
+}
+
+void TestReportExport::workbookOpensInLibreOffice()
+{
+    KV_REQUIRE_DATABASES();
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/install-deps.sh installs it)");
+    ReportHarness h;
+    QTemporaryDir dir;
+    TfAnalizaStat& w = h.stat();
+    h.press(w.cxButton2);
+    w.cxGrid1->toggleSort("id_code");
+    ReportHarness::answerSaveDialog(w.SaveDialog1, dir.filePath("stat.xlsx"));
+    QCOMPARE(h.press(w.cxButton1), QStringList());
+
+    // Comma-separated, double quotes, UTF-8, cell values rather than their formatted text: a
+    // number comes out as the number and a date in Calc's own date format (the grid shows it in
+    // the short date format), which a date stored as text would not.
+    QProcess convert;
+    convert.setWorkingDirectory(dir.path());
+    convert.start(office, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
+                           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
+                           "--outdir", dir.path(), dir.filePath("stat.xlsx")});
+    QVERIFY(convert.waitForFinished(120000));
+    QFile csv(dir.filePath("stat.csv"));
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(convert.readAllStandardError()));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 8);
+    QVERIFY(lines[0].startsWith("year,month,company,id_code,f_f,nume_prenume,gender,"));
+    // Sorted by id_code: the first line is ALBU ANA's full-time contract, every bonus kind on it.
+    const QStringList first = lines[1].split(',');
+    QCOMPARE(first.value(3), QString("101"));
+    QCOMPARE(first.value(5), QString("ALBU ANA"));
+    QCOMPARE(first.value(16), QString("3120.5"));         // salariu_net, a number
+    QCOMPARE(first.value(13), QString("04/01/2019"));     // data_angajare 2019-04-01, a date
+    QVERIFY(lines.last().contains(QString("ZĂVOIANU ȘTEFANIA")));
 }
 
 QTEST_MAIN(TestReportExport)
