@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+struct pg_result;
+
 namespace db {
 
 // Every failure of the access layer. what() is the UTF-8 text the user sees: libpq's own
@@ -22,6 +24,11 @@ public:
             text.pop_back();
         return PgError(text);
     }
+
+    // A server's error about a statement: its primary message alone, the one line a user can
+    // read in a message box (libpq's full text adds a severity, and LINE and caret lines that
+    // point into SQL the user never sees).
+    static PgError fromResult(const pg_result* result);
 
     QString message() const { return QString::fromUtf8(what()); }
 };

@@ -258,7 +258,7 @@ table::TablePtr fetchAll(PGconn* conn, const StatementRun& run)
                 builder.appendRows(result.get());
                 break;
             default:
-                failure = PgError::fromLibpq(PQresultErrorMessage(result.get()));
+                failure = PgError::fromResult(result.get());
             }
         } catch (const PgError& error) {
             failure = error;
