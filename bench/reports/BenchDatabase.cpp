@@ -41,44 +41,54 @@ QString currentMarker(const PsqlLogin& admin)
 {
     const QByteArray out = runPsqlCapturing(
         admin, {QStringLiteral("-At"), QStringLiteral("-c"),
-                QStringLiteral("select coalesce(shobj_description(oid, 'pg_database'), '') from pg_database "
-                               "where datname = '%1'")
+                QStringLiteral(
+                    "select coalesce(shobj_description(oid, 'pg_database'), '') from pg_database "
+                    "where datname = '%1'")
                     .arg(databaseName)});
     return QString::fromUtf8(out).trimmed();
 }
 
 } // namespace
 
-QString prepareBenchDatabase(const Cluster& cluster, const QString& sourceDir, const DatabaseSize& size, bool force)
+QString prepareBenchDatabase(const Cluster& cluster, const QString& sourceDir,
+                             const DatabaseSize& size, bool force)
 {
-    const QString schemaFile = sourceDir + QStringLiteral("/tests/fixtures/schema/report-tables.sql");
+    const QString schemaFile =
+        sourceDir + QStringLiteral("/tests/fixtures/schema/report-tables.sql");
     const QString generatorFile = sourceDir + QStringLiteral("/scripts/gen-payroll.sql");
     const QString wanted = marker(schemaFile, generatorFile, size);
     const PsqlLogin server{&cluster, QStringLiteral("postgres"), true};
     if (!force && currentMarker(server) == wanted) {
-        std::fprintf(stderr, "database %s is ready (%d lines, %d months)\n", qPrintable(databaseName), size.lines,
-                     size.months);
+        std::fprintf(stderr, "database %s is ready (%d lines, %d months)\n",
+                     qPrintable(databaseName), size.lines, size.months);
         return databaseName;
     }
 
-    std::fprintf(stderr, "making database %s: %d lines, %d months of history ...\n", qPrintable(databaseName),
-                 size.lines, size.months);
+    std::fprintf(stderr, "making database %s: %d lines, %d months of history ...\n",
+                 qPrintable(databaseName), size.lines, size.months);
     const Stopwatch watch(RUSAGE_CHILDREN);
-    runPsqlDiscarding(server, {QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                               QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName),
-                               QStringLiteral("-c"),
-                               QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(databaseName)});
+    runPsqlDiscarding(
+        server, {QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName),
+                 QStringLiteral("-c"),
+                 QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                     .arg(databaseName)});
     const PsqlLogin company{&cluster, databaseName, true};
-    runPsqlDiscarding(company, {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                QStringLiteral("-f"), schemaFile});
-    runPsqlDiscarding(company, {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                QStringLiteral("-v"), QStringLiteral("lines=%1").arg(size.lines), QStringLiteral("-v"),
-                                QStringLiteral("months=%1").arg(size.months), QStringLiteral("-f"), generatorFile});
+    runPsqlDiscarding(company,
+                      {QStringLiteral("-q"), QStringLiteral("-v"),
+                       QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-f"), schemaFile});
+    runPsqlDiscarding(company, {QStringLiteral("-q"), QStringLiteral("-v"),
+                                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-v"),
+                                QStringLiteral("lines=%1").arg(size.lines), QStringLiteral("-v"),
+                                QStringLiteral("months=%1").arg(size.months), QStringLiteral("-f"),
+                                generatorFile});
     // Sets the hint bits and the visibility map now rather than during the first timed runs.
-    runPsqlDiscarding(company, {QStringLiteral("-c"), QStringLiteral("VACUUM (ANALYZE)"), QStringLiteral("-c"),
-                                QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(cluster.user),
-                                QStringLiteral("-c"),
-                                QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(databaseName, wanted)});
+    runPsqlDiscarding(
+        company,
+        {QStringLiteral("-c"), QStringLiteral("VACUUM (ANALYZE)"), QStringLiteral("-c"),
+         QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(cluster.user),
+         QStringLiteral("-c"),
+         QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(databaseName, wanted)});
     std::fprintf(stderr, "database made in %.0f s\n", watch.wallSeconds());
     return databaseName;
 }
@@ -87,7 +97,8 @@ DateRange historyRange(const Cluster& cluster, const QString& database)
 {
     const PsqlLogin company{&cluster, database, true};
     const QByteArray out = runPsqlCapturing(
-        company, {QStringLiteral("-At"), QStringLiteral("-c"), QStringLiteral("select min(data_ist), max(data_ist) from ist_stat")});
+        company, {QStringLiteral("-At"), QStringLiteral("-c"),
+                  QStringLiteral("select min(data_ist), max(data_ist) from ist_stat")});
     const QList<QByteArray> dates = out.trimmed().split('|');
     DateRange range;
     range.first = QDate::fromString(QString::fromLatin1(dates.value(0)), Qt::ISODate);

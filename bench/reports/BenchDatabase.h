@@ -17,7 +17,8 @@ struct DatabaseSize {
 };
 
 // Creates (or keeps) the database and returns its name. sourceDir is the repository root.
-QString prepareBenchDatabase(const Cluster& cluster, const QString& sourceDir, const DatabaseSize& size, bool force);
+QString prepareBenchDatabase(const Cluster& cluster, const QString& sourceDir,
+                             const DatabaseSize& size, bool force);
 
 // The first and last history dates the database holds.
 struct DateRange {

@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -34,7 +35,7 @@ double cpuSeconds(int who)
     rusage usage{};
     getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long long nowNs()
@@ -64,7 +65,8 @@ QProcessEnvironment psqlEnvironment(const PsqlLogin& login)
 void finishOrDie(QProcess& psql)
 {
     // Generating the data can take minutes on a busy machine.
-    if (!psql.waitForFinished(3600 * 1000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0) {
+    if (!psql.waitForFinished(3600 * 1000) || psql.exitStatus() != QProcess::NormalExit
+        || psql.exitCode() != 0) {
         std::fprintf(stderr, "psql failed: %s\n", psql.readAllStandardError().constData());
         std::exit(1);
     }
@@ -72,7 +74,9 @@ void finishOrDie(QProcess& psql)
 
 } // namespace
 
-Stopwatch::Stopwatch(int who) : m_who(who), m_cpu(cpuSeconds(who)), m_startNs(nowNs()) {}
+Stopwatch::Stopwatch(int who) : m_who(who), m_cpu(cpuSeconds(who)), m_startNs(nowNs())
+{
+}
 
 Timing Stopwatch::elapsed() const
 {
@@ -117,6 +121,27 @@ double mib(std::size_t bytes)
     return static_cast<double>(bytes) / 1048576.0;
 }
 
+std::size_t childrenPeakBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+QString writeServerOnlyStatement(const QString& sqlFile, const QString& directory)
+{
+    QFile in(sqlFile);
+    const QString path =
+        directory + QStringLiteral("/server-only-") + QFileInfo(sqlFile).fileName();
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot wrap %s in %s\n", qPrintable(sqlFile), qPrintable(path));
+        std::exit(1);
+    }
+    out.write("explain (analyze, timing off, costs off)\n" + in.readAll() + "\n");
+    return path;
+}
+
 Timing runPsqlDiscarding(const PsqlLogin& login, const QStringList& arguments)
 {
     QProcess psql;
@@ -141,7 +166,8 @@ PrintedResult measurePrintedResult(const QByteArray& unalignedOutput, int column
 {
     PrintedResult result;
     result.rows = static_cast<std::size_t>(unalignedOutput.count('\n'));
-    const std::size_t separators = result.rows * static_cast<std::size_t>(columns - 1) + result.rows;
+    const std::size_t separators =
+        result.rows * static_cast<std::size_t>(columns - 1) + result.rows;
     const std::size_t total = static_cast<std::size_t>(unalignedOutput.size());
     result.cellBytes = total > separators ? total - separators : 0;
     return result;

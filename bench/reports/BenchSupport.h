@@ -48,6 +48,8 @@ std::size_t procStatusBytes(const char* key);
 bool resetPeakMemory();
 
 double mib(std::size_t bytes);
+// The largest peak resident size among the reaped child processes so far (the psql runs).
+std::size_t childrenPeakBytes();
 
 // psql as a client of one database. The password travels in PGPASSWORD, never on a command line.
 struct PsqlLogin {
@@ -61,6 +63,13 @@ struct PsqlLogin {
 Timing runPsqlDiscarding(const PsqlLogin& login, const QStringList& arguments);
 // Runs psql -X and returns its standard output; stops the program on failure.
 QByteArray runPsqlCapturing(const PsqlLogin& login, const QStringList& arguments);
+
+// A psql -f file that runs the statement of sqlFile on the server, every output column computed,
+// and sends back only its plan (EXPLAIN ANALYZE): the server's share of a load, without the
+// rows' text conversion and transfer. (A count(*) around it would not do: the planner drops
+// output columns nobody reads, and with them the per-row subqueries.) The caller keeps the file
+// while it is used.
+QString writeServerOnlyStatement(const QString& sqlFile, const QString& directory);
 
 // What psql -At prints for a result: rows, and the UTF-8 bytes of all cells (the output less
 // its "|" separators and line ends; the generated data holds neither in a value).

@@ -51,8 +51,9 @@ PressTiming pressAndWaitForPaint(QPushButton& button, grid::GridView& grid)
     double resetAt = -1;
     const Stopwatch watch(RUSAGE_SELF);
     // The last reset of the press is the new table's (a history load first empties the grid).
-    const QMetaObject::Connection resetWatch = QObject::connect(
-        grid.model(), &QAbstractItemModel::modelAboutToBeReset, [&] { resetAt = watch.wallSeconds(); });
+    const QMetaObject::Connection resetWatch =
+        QObject::connect(grid.model(), &QAbstractItemModel::modelAboutToBeReset,
+                         [&] { resetAt = watch.wallSeconds(); });
 
     button.click();
     const double handlerDone = watch.wallSeconds();

@@ -14,10 +14,10 @@ class GridView;
 namespace bench {
 
 struct PressTiming {
-    Timing total;      // click to rows painted; CPU of this process
-    double fetch = 0;  // click until the grid's model starts its reset (statement run and fetched)
-    double grid = 0;   // the grid taking the table, until the click handler returns
-    double paint = 0;  // handler returned until the grid's viewport has painted
+    Timing total;     // click to rows painted; CPU of this process
+    double fetch = 0; // click until the grid's model starts its reset (statement run and fetched)
+    double grid = 0;  // the grid taking the table, until the click handler returns
+    double paint = 0; // handler returned until the grid's viewport has painted
     bool forcedRepaint = false; // no paint came by itself within 10 s: repainted explicitly
 };
 

@@ -4,12 +4,13 @@
 //         ProgramObjects, the company connection pointed at the bench database)
 //   psql  psql -X -At -f reports/sql/<statement>.sql > /dev/null (the dates bound as psql
 //         variables for the remuneration history)
-// and the ratio ours/psql, a breakdown of ours (fetch, grid, paint), the process's peak memory
+// and the ratio ours/psql, a breakdown of ours (fetch, grid, paint) beside the server's share
+// (the statement under EXPLAIN ANALYZE: executed, no rows sent), the process's peak memory
 // after the load and the table's memory against the UTF-8 size of the result as psql prints it.
 //
-// Needs the test clusters: export KV_TESTDB_DIR=/tmp/kv-bench-db; eval "$(scripts/test-db.sh start)"
-// The first run makes database kv_bench_reports with the payroll generator (minutes); later runs
-// reuse it while its size and the generator are unchanged.
+// Needs the test clusters: export KV_TESTDB_DIR=/tmp/kv-bench-db; eval "$(scripts/test-db.sh
+// start)" The first run makes database kv_bench_reports with the payroll generator (minutes); later
+// runs reuse it while its size and the generator are unchanged.
 //
 //   bench_reports [--lines N] [--months N] [--runs N] [--force] [--profile stat|history]
 //
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +68,9 @@ Options parseOptions(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--profile") && hasValue)
             o.profile = QString::fromLocal8Bit(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: %s [--lines N] [--months N] [--runs N] [--force] [--profile stat|history]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--lines N] [--months N] [--runs N] [--force] [--profile "
+                         "stat|history]\n",
                          argv[0]);
             std::exit(2);
         }
@@ -85,8 +89,16 @@ struct ReportCase {
     QPushButton* button;
     grid::GridView* grid;
     db::PgQuery* query;
-    QStringList psqlArguments; // without the output options
+    QString sqlFile;
+    QStringList psqlVariables; // -v name=value pairs binding the statement's parameters
     int columns;
+    QString serverOnlyFile; // the statement under EXPLAIN ANALYZE (see writeServerOnlyStatement)
+
+    QStringList psqlArguments(const QString& file) const
+    {
+        return QStringList{QStringLiteral("-At")} + psqlVariables
+               + QStringList{QStringLiteral("-f"), file};
+    }
 };
 
 QStringList errorsShown;
@@ -95,7 +107,8 @@ void stopOnShownError(const char* when)
 {
     if (errorsShown.isEmpty())
         return;
-    std::fprintf(stderr, "%s: the program showed an error: %s\n", when, qPrintable(errorsShown.join(u'\n')));
+    std::fprintf(stderr, "%s: the program showed an error: %s\n", when,
+                 qPrintable(errorsShown.join(u'\n')));
     std::exit(1);
 }
 
@@ -113,21 +126,27 @@ void pointCompanyConnection(TdmCon& dmCon, const bench::Cluster& cluster, const 
 // Both sides must talk TLS for the comparison to hold.
 void printTransport(TdmCon& dmCon, const bench::PsqlLogin& login)
 {
-    const QString sslQuery = QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()");
+    const QString sslQuery =
+        QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()");
     db::PgQuery probe(QStringLiteral("dsSslProbe"), &dmCon.conQel);
     probe.setSql({sslQuery});
     probe.open();
     const bool ours = probe.fieldBoolean(QStringLiteral("ssl"));
-    const QByteArray psql = bench::runPsqlCapturing(login, {QStringLiteral("-At"), QStringLiteral("-c"), sslQuery}).trimmed();
+    const QByteArray psql =
+        bench::runPsqlCapturing(login, {QStringLiteral("-At"), QStringLiteral("-c"), sslQuery})
+            .trimmed();
     std::printf("TLS: ours %s, psql %s\n", ours ? "yes" : "NO", psql == "t" ? "yes" : "NO");
 }
 
-void printPressRun(int run, const bench::PressTiming& ours, const bench::Timing& psql)
+void printPressRun(int run, const bench::PressTiming& ours, const bench::Timing& psql,
+                   const bench::Timing& server)
 {
-    std::printf("  run %d: ours %.3f s (fetch %.3f, grid %.3f, paint %.3f%s), psql %.3f s;"
+    std::printf("  run %d: ours %.3f s (fetch %.3f, grid %.3f, paint %.3f%s), psql %.3f s, server "
+                "alone %.3f s;"
                 " client CPU ours %.3f s, psql %.3f s\n",
-                run, ours.total.wall, ours.fetch, ours.grid, ours.paint, ours.forcedRepaint ? ", forced repaint" : "",
-                psql.wall, ours.total.cpu, psql.cpu);
+                run, ours.total.wall, ours.fetch, ours.grid, ours.paint,
+                ours.forcedRepaint ? ", forced repaint" : "", psql.wall, server.wall,
+                ours.total.cpu, psql.cpu);
 }
 
 void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int runs)
@@ -136,50 +155,67 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
     // What psql prints, counted once before the timed runs (and freed before memory is read).
     bench::PrintedResult printed;
     {
-        const QByteArray out = bench::runPsqlCapturing(login, QStringList{QStringLiteral("-At")} + report.psqlArguments);
+        const QByteArray out = bench::runPsqlCapturing(login, report.psqlArguments(report.sqlFile));
         printed = bench::measurePrintedResult(out, report.columns);
     }
     const bool peakReset = bench::resetPeakMemory();
     const std::size_t rssBefore = bench::procStatusBytes("VmRSS");
 
-    std::vector<double> ours, psql, oursCpu, psqlCpu, fetch, gridPart, paint;
-    std::size_t peakAfterFirst = 0;
+    std::vector<double> ours, psql, server, oursCpu, psqlCpu, fetch, gridPart, paint;
+    std::size_t peakAfterFirst = 0, rssAfterFirst = 0;
     for (int run = 1; run <= runs; ++run) {
         const bench::PressTiming o = bench::pressAndWaitForPaint(*report.button, *report.grid);
         stopOnShownError(report.title);
-        if (run == 1)
+        if (run == 1) {
             peakAfterFirst = bench::procStatusBytes("VmHWM");
+            rssAfterFirst = bench::procStatusBytes("VmRSS");
+        }
         const bench::Timing p =
-            bench::runPsqlDiscarding(login, QStringList{QStringLiteral("-At")} + report.psqlArguments);
-        printPressRun(run, o, p);
+            bench::runPsqlDiscarding(login, report.psqlArguments(report.sqlFile));
+        const bench::Timing s =
+            bench::runPsqlDiscarding(login, report.psqlArguments(report.serverOnlyFile));
+        printPressRun(run, o, p, s);
         ours.push_back(o.total.wall);
         oursCpu.push_back(o.total.cpu);
         fetch.push_back(o.fetch);
         gridPart.push_back(o.grid);
         paint.push_back(o.paint);
         psql.push_back(p.wall);
+        server.push_back(s.wall);
         psqlCpu.push_back(p.cpu);
     }
 
     const std::size_t rows = static_cast<std::size_t>(report.grid->engine().loadedRowCount());
     const std::size_t tableBytes = report.query->table() ? report.query->table()->memoryBytes() : 0;
     const double o = bench::median(ours), p = bench::median(psql);
-    std::printf("rows: ours %zu, psql %zu%s\n", rows, printed.rows, rows == printed.rows ? "" : "  <-- DIFFERENT");
-    std::printf("median wall:       ours %.3f s, psql %.3f s, ratio ours/psql %.2f (target 1.50: %s)\n", o, p, o / p,
-                o / p <= 1.5 ? "met" : "NOT met");
-    std::printf("median ours:       fetch %.3f s, grid %.3f s, paint %.3f s\n", bench::median(fetch),
-                bench::median(gridPart), bench::median(paint));
+    std::printf("rows: ours %zu, psql %zu%s\n", rows, printed.rows,
+                rows == printed.rows ? "" : "  <-- DIFFERENT");
+    std::printf(
+        "median wall:       ours %.3f s, psql %.3f s, ratio ours/psql %.2f (target 1.50: %s)\n", o,
+        p, o / p, o / p <= 1.5 ? "met" : "NOT met");
+    std::printf("median ours:       fetch %.3f s, grid %.3f s, paint %.3f s; server alone (EXPLAIN "
+                "ANALYZE) %.3f s\n",
+                bench::median(fetch), bench::median(gridPart), bench::median(paint),
+                bench::median(server));
     std::printf("median client CPU: ours %.3f s, psql %.3f s, ratio %.2f\n", bench::median(oursCpu),
                 bench::median(psqlCpu), bench::median(oursCpu) / bench::median(psqlCpu));
     const double utf8 = static_cast<double>(printed.cellBytes);
-    std::printf("memory: UTF-8 result %.1f MiB; table %.1f MiB (%.2fx)\n", bench::mib(printed.cellBytes),
-                bench::mib(tableBytes), static_cast<double>(tableBytes) / utf8);
-    std::printf("memory: RSS before the first press %.1f MiB; VmHWM after the first load %.1f MiB (+%.1f MiB, %.2fx"
+    std::printf("memory: UTF-8 result %.1f MiB; table %.1f MiB (%.2fx)\n",
+                bench::mib(printed.cellBytes), bench::mib(tableBytes),
+                static_cast<double>(tableBytes) / utf8);
+    std::printf("memory: RSS before the first press %.1f MiB; VmHWM after the first load %.1f MiB "
+                "(+%.1f MiB, %.2fx"
                 " the result), after all %d presses %.1f MiB%s\n",
-                bench::mib(rssBefore), bench::mib(peakAfterFirst), bench::mib(peakAfterFirst - rssBefore),
+                bench::mib(rssBefore), bench::mib(peakAfterFirst),
+                bench::mib(peakAfterFirst - rssBefore),
                 static_cast<double>(peakAfterFirst - rssBefore) / utf8, runs,
                 bench::mib(bench::procStatusBytes("VmHWM")),
                 peakReset ? "" : " (peak not reset: figures include earlier work)");
+    std::printf("memory: VmRSS after the first load %.1f MiB (+%.1f MiB: the table and the grid's "
+                "own copies);"
+                " largest psql peak RSS so far %.1f MiB\n",
+                bench::mib(rssAfterFirst), bench::mib(rssAfterFirst - rssBefore),
+                bench::mib(bench::childrenPeakBytes()));
 }
 
 // Empties a window's grid and statement so that its memory goes back before the next report.
@@ -204,7 +240,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString sourceDir = QStringLiteral(KV_SOURCE_DIR);
-    const QString database = bench::prepareBenchDatabase(cluster, sourceDir, options.size, options.force);
+    const QString database =
+        bench::prepareBenchDatabase(cluster, sourceDir, options.size, options.force);
     const bench::DateRange history = bench::historyRange(cluster, database);
     const bench::PsqlLogin login{&cluster, database, false};
 
@@ -217,41 +254,53 @@ int main(int argc, char** argv)
     TfAnRemunerareSalariati& hist = *objects.fAnRemunerareSalariati;
     hist.cxDateEditDataIncep->setDate(history.first);
     hist.cxDateEditDataSfarsit->setDate(history.last);
-    const QString first = history.first.toString(Qt::ISODate), last = history.last.toString(Qt::ISODate);
+    const QString first = history.first.toString(Qt::ISODate),
+                  last = history.last.toString(Qt::ISODate);
 
+    const QTemporaryDir scratch;
+    const QString statSql = sourceDir + QStringLiteral("/reports/sql/analiza_stat.sql");
+    const QString histSql = sourceDir + QStringLiteral("/reports/sql/analiza_ist_stat.sql");
     const ReportCase statCase{"payroll statement (fAnalizaStat, analiza_stat.sql)",
                               &stat,
                               stat.cxButton2,
                               stat.cxGrid1,
                               &stat.dsAnalizaStat,
-                              {QStringLiteral("-f"), sourceDir + QStringLiteral("/reports/sql/analiza_stat.sql")},
-                              57};
-    const QString histTitle = QStringLiteral("remuneration history (fAnRemunerareSalariati, analiza_ist_stat.sql), %1 to %2,"
-                                             " date boxes showing \"%3\" to \"%4\"")
-                                  .arg(first, last, hist.cxDateEditDataIncep->text(), hist.cxDateEditDataSfarsit->text());
+                              statSql,
+                              {},
+                              57,
+                              bench::writeServerOnlyStatement(statSql, scratch.path())};
+    const QString histTitle =
+        QStringLiteral(
+            "remuneration history (fAnRemunerareSalariati, analiza_ist_stat.sql), %1 to %2,"
+            " date boxes showing \"%3\" to \"%4\"")
+            .arg(first, last, hist.cxDateEditDataIncep->text(), hist.cxDateEditDataSfarsit->text());
     const QByteArray histTitleUtf8 = histTitle.toUtf8();
     const ReportCase histCase{histTitleUtf8.constData(),
                               &hist,
                               hist.cxButton2,
                               hist.cxGrid1,
                               &hist.dsAnalizaIstStat,
-                              {QStringLiteral("-v"), QStringLiteral("pDataIncep='%1'").arg(first), QStringLiteral("-v"),
-                               QStringLiteral("pDataSf='%1'").arg(last), QStringLiteral("-f"),
-                               sourceDir + QStringLiteral("/reports/sql/analiza_ist_stat.sql")},
-                              33};
+                              histSql,
+                              {QStringLiteral("-v"), QStringLiteral("pDataIncep='%1'").arg(first),
+                               QStringLiteral("-v"), QStringLiteral("pDataSf='%1'").arg(last)},
+                              33,
+                              bench::writeServerOnlyStatement(histSql, scratch.path())};
 
-    std::printf("reports on %s:%d database %s (%d payroll lines, %d months of history); medians of %d runs\n",
-                qPrintable(cluster.host), cluster.port, qPrintable(database), options.size.lines, options.size.months,
-                options.runs);
+    std::printf("reports on %s:%d database %s (%d payroll lines, %d months of history); medians of "
+                "%d runs\n",
+                qPrintable(cluster.host), cluster.port, qPrintable(database), options.size.lines,
+                options.size.months, options.runs);
     printTransport(*objects.dmCon, login);
 
     if (!options.profile.isEmpty()) {
-        const ReportCase& report = options.profile == QLatin1String("history") ? histCase : statCase;
+        const ReportCase& report =
+            options.profile == QLatin1String("history") ? histCase : statCase;
         report.window->show();
         const bench::PressTiming t = bench::pressAndWaitForPaint(*report.button, *report.grid);
         stopOnShownError(report.title);
-        std::printf("%s: %.3f s (fetch %.3f, grid %.3f, paint %.3f), CPU %.3f s, %d rows\n", report.title, t.total.wall,
-                    t.fetch, t.grid, t.paint, t.total.cpu, report.grid->engine().loadedRowCount());
+        std::printf("%s: %.3f s (fetch %.3f, grid %.3f, paint %.3f), CPU %.3f s, %d rows\n",
+                    report.title, t.total.wall, t.fetch, t.grid, t.paint, t.total.cpu,
+                    report.grid->engine().loadedRowCount());
         return 0;
     }
 
