@@ -8,14 +8,16 @@
 // (the statement under EXPLAIN ANALYZE: executed, no rows sent), the process's peak memory
 // after the load and the table's memory against the UTF-8 size of the result as psql prints it.
 //
-// Needs the test clusters: export KV_TESTDB_DIR=/tmp/kv-bench-db; eval "$(scripts/test-db.sh
-// start)" The first run makes database kv_bench_reports with the payroll generator (minutes); later
-// runs reuse it while its size and the generator are unchanged.
+// Needs the test clusters:
+//   export KV_TESTDB_DIR=/tmp/kv-bench-db; eval "$(scripts/test-db.sh start)"
+// The first run makes database kv_bench_reports with the payroll generator (a minute or so);
+// later runs reuse it while its size and the generator's files are unchanged.
 //
-//   bench_reports [--lines N] [--months N] [--runs N] [--force] [--profile stat|history]
+//   bench_reports [--lines N] [--months N] [--runs N] [--force]
+//                 [--profile stat|history [--shot file.png]]
 //
 // --force makes the database again; --profile presses one window's button once and prints its
-// breakdown (for valgrind --tool=callgrind).
+// breakdown (for valgrind --tool=callgrind); --shot saves the window as it then looks.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -49,7 +51,8 @@ struct Options {
     bench::DatabaseSize size;
     int runs = 5;
     bool force = false;
-    QString profile; // "", "stat" or "history"
+    QString profile;  // "", "stat" or "history"
+    QString shotPath; // with --profile: the window as painted after the load, as PNG
 };
 
 Options parseOptions(int argc, char** argv)
@@ -67,13 +70,20 @@ Options parseOptions(int argc, char** argv)
             o.runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--profile") && hasValue)
             o.profile = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--shot") && hasValue)
+            o.shotPath = QString::fromLocal8Bit(argv[++i]);
         else {
             std::fprintf(stderr,
                          "usage: %s [--lines N] [--months N] [--runs N] [--force] [--profile "
-                         "stat|history]\n",
+                         "stat|history [--shot file.png]]\n",
                          argv[0]);
             std::exit(2);
         }
+    }
+    if (!o.profile.isEmpty() && o.profile != QLatin1String("stat")
+        && o.profile != QLatin1String("history")) {
+        std::fprintf(stderr, "--profile takes stat or history\n");
+        std::exit(2);
     }
     if (o.size.lines < 1 || o.size.months < 1 || o.runs < 1) {
         std::fprintf(stderr, "--lines, --months and --runs take positive numbers\n");
@@ -301,6 +311,8 @@ int main(int argc, char** argv)
         std::printf("%s: %.3f s (fetch %.3f, grid %.3f, paint %.3f), CPU %.3f s, %d rows\n",
                     report.title, t.total.wall, t.fetch, t.grid, t.paint, t.total.cpu,
                     report.grid->engine().loadedRowCount());
+        if (!options.shotPath.isEmpty() && !report.window->grab().save(options.shotPath))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(options.shotPath));
         return 0;
     }
 
