@@ -1,6 +1,11 @@
 #include "reports/ReportWindow.h"
 
+#include "platform/Anchors.h"
+
 #include <QFileDialog>
+#include <QLabel>
+
+#include <algorithm>
 
 QFileDialog* createSaveDialog(QWidget* window)
 {
@@ -11,4 +16,16 @@ QFileDialog* createSaveDialog(QWidget* window)
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     return dialog;
+}
+
+void layOutExportLine(QWidget* exportButton, QLabel* caption, QLabel* lastFileLabel)
+{
+    caption->adjustSize();
+    lastFileLabel->adjustSize();
+    constexpr int gap = 6;
+    lastFileLabel->move(std::max(lastFileLabel->x(), caption->geometry().right() + gap),
+                        lastFileLabel->y());
+    for (QWidget* part :
+         {exportButton, static_cast<QWidget*>(caption), static_cast<QWidget*>(lastFileLabel)})
+        platform::anchor(part, Qt::LeftEdge | Qt::BottomEdge);
 }

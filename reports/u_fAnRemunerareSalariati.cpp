@@ -60,10 +60,9 @@ TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataMod
     dsouAnalizaIstStat->setObjectName(QStringLiteral("dsouAnalizaIstStat"));
 
     platform::anchor(cxGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    for (QWidget* bottomLine : std::initializer_list<QWidget*>{cxButton3, Label2, Label1})
-        platform::anchor(bottomLine, Qt::LeftEdge | Qt::BottomEdge);
-    for (QLabel* label : {Label11, Label15, Label2, static_cast<QLabel*>(Label1)})
+    for (QLabel* label : {Label11, Label15})
         label->adjustSize();
+    layOutExportLine(cxButton3, Label2, Label1);
 
     connect(cxButton2, &QPushButton::clicked, this,
             platform::guarded([this] { cxButton2Click(); }));

@@ -29,10 +29,7 @@ TfAnalizaStat::TfAnalizaStat(QWidget* owner, TdmCon* dataModule)
     dsouAnalizaStat->setObjectName(QStringLiteral("dsouAnalizaStat"));
 
     platform::anchor(cxGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    for (QWidget* bottomLine : std::initializer_list<QWidget*>{cxButton1, Label6, LabelPathSave})
-        platform::anchor(bottomLine, Qt::LeftEdge | Qt::BottomEdge);
-    for (QLabel* label : {Label6, static_cast<QLabel*>(LabelPathSave)})
-        label->adjustSize();
+    layOutExportLine(cxButton1, Label6, LabelPathSave);
 
     connect(cxButton2, &QPushButton::clicked, this,
             platform::guarded([this] { cxButton2Click(); }));

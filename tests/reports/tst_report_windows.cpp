@@ -35,6 +35,7 @@ void TestReportWindows::statementWindowLayout()
     QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
     QVERIFY(w.LabelPathSave->font().underline());
     QCOMPARE(w.Label6->buddy(), static_cast<QWidget*>(w.LabelPathSave));
+    QVERIFY(w.LabelPathSave->x() > w.Label6->geometry().right());
     QCOMPARE(w.cxGrid1->geometry(), QRect(8, 48, 813, 505));
     QCOMPARE(w.cxGrid1->engine().columnCount(), 57);
     QVERIFY(!w.cxButton2->isDefault() && !w.cxButton1->isDefault());
