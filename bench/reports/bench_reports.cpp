@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -228,6 +229,33 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
                 bench::mib(bench::childrenPeakBytes()));
 }
 
+// One filter-row keystroke on the loaded history: the time until the footer total shows the sum
+// over the rows left (engine filter, footer sum, model reset and repaint).
+void measureFooterKeystroke(TfAnRemunerareSalariati& window, int runs)
+{
+    grid::GridView& grid = *window.cxGrid1;
+    const grid::GridEngine& engine = grid.engine();
+    const int column = engine.columnOf(QStringLiteral("ore_libere_platite"));
+    std::vector<double> times;
+    QString shown;
+    for (int run = 0; run < runs; ++run) {
+        grid.clearFilter();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        grid.setFilterRowText(QStringLiteral("nume_angajat"), QStringLiteral("a%"));
+        shown = engine.footerText(column);
+        grid.repaint();
+        QCoreApplication::processEvents();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("footer after one filter-row keystroke (nume_angajat \"a%%\", %d of %d rows, total "
+                "%s): median %.1f ms\n",
+                engine.filteredRowCount(), engine.loadedRowCount(), qPrintable(shown),
+                bench::median(times));
+    grid.clearFilter();
+}
+
 // Empties a window's grid and statement so that its memory goes back before the next report.
 void unload(db::PgQuery& query)
 {
@@ -319,6 +347,8 @@ int main(int argc, char** argv)
     for (const ReportCase* report : {&statCase, &histCase}) {
         report->window->show();
         measureReport(*report, login, options.runs);
+        if (report == &histCase)
+            measureFooterKeystroke(hist, options.runs);
         unload(*report->query);
         report->window->hide();
     }
