@@ -24,7 +24,15 @@ ReportDataSource::ReportDataSource(db::PgQuery& query, grid::GridView& grid, QOb
     connect(&query, &db::PgQuery::reloaded, this, &ReportDataSource::showRows);
     connect(&query, &db::PgQuery::closed, this, [this] { m_grid.clearRows(); });
     connect(&grid, &grid::GridView::refreshRequested, this,
-            platform::guarded([this] { loadReport([this] { m_query.refresh(); }); }));
+            platform::guarded([this] { refresh(); }));
+}
+
+void ReportDataSource::refresh()
+{
+    // Before the first load there is nothing to re-run: the report's own button loads it, with
+    // the values (such as the dates) that only that button sets.
+    if (m_query.isActive())
+        loadReport([this] { m_query.refresh(); });
 }
 
 void ReportDataSource::showRows()

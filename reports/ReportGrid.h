@@ -24,6 +24,7 @@ public:
     ReportDataSource(db::PgQuery& query, grid::GridView& grid, QObject* parent = nullptr);
 
 private:
+    void refresh();
     void showRows();
 
     db::PgQuery& m_query;

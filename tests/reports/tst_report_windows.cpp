@@ -151,6 +151,9 @@ void TestReportWindows::historyRefreshUsesLastLoadedDates()
 {
     ReportHarness h;
     TfAnRemunerareSalariati& w = h.history();
+    // Before the first load, Refresh has nothing to re-run.
+    emit w.cxGrid1->refreshRequested();
+    QVERIFY(!w.dsAnalizaIstStat.isActive());
     w.cxDateEditDataIncep->setDate(QDate(2025, 1, 1));
     w.cxDateEditDataSfarsit->setDate(QDate(2025, 1, 31));
     h.press(w.cxButton2);
