@@ -21,6 +21,7 @@ private slots:
     void directoryWithoutTlsIsRefused();
     void directoryCertificateVerified();
     void missingSettingsFileIsReported();
+    void settingsReadableByOthersRefused();
     void mainWindowSignsIn();
     void digestOfPassword_data();
     void digestOfPassword();
@@ -365,6 +366,17 @@ void TestSignIn::missingSettingsFileIsReported()
              QStringList{QString("Fisierul de configurare \"%1\" lipseste.").arg(h.settingsPath)});
     QVERIFY(h.login().isVisible());
     QCOMPARE(h.login().Edit1->text(), QString("Firma OK"));
+}
+
+void TestSignIn::settingsReadableByOthersRefused()
+{
+    SignInHarness h;
+    QFile::setPermissions(h.settingsPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"),
+             QStringList{QString("Fisierul de configurare \"%1\" poate fi citit si de alti "
+                                 "utilizatori; permiteti accesul doar proprietarului.")
+                             .arg(h.settingsPath)});
+    QVERIFY(!h.dm().conQelMob.connected());
 }
 
 void TestSignIn::mainWindowSignsIn()

@@ -53,6 +53,7 @@ inline QString writeSettings(const QTemporaryDir& dir, int directoryPort,
     if (withRootCertificate)
         text += "[tls]\nroot_certificate=" + rootCertificate().toUtf8() + "\n";
     file.write(text);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return path;
 }
 
