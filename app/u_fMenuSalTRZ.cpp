@@ -8,6 +8,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPushButton>
+
+#include <algorithm>
 
 TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent)
     : QWidget(parent),
@@ -39,6 +42,12 @@ TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent)
         label->move(237 + 130 - label->width(), label->y());
         platform::anchor(label, Qt::TopEdge | Qt::RightEdge);
     }
+    // A font wider than the designed one must not clip the report buttons' captions; the two
+    // buttons stay as wide as each other.
+    const int buttonWidth =
+        std::max({Button1->width(), Button1->sizeHint().width(), Button2->sizeHint().width()});
+    for (QPushButton* button : {Button1, Button2})
+        button->resize(buttonWidth, button->height());
     // The database name wraps within the room left of the version label.
     LabelDataBase->setFixedWidth(225);
 
