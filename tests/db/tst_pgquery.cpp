@@ -4,6 +4,7 @@
 
 #include "DbTestSupport.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -47,6 +48,7 @@ private slots:
     void typedValues();
     void edgeValues();
     void nullsReadAsEmpty();
+    void isoDatesWhateverTheServerDateStyle();
     void undeclaredColumnsKeptInResultOrder();
 
     void declaredFieldChecks_data();
@@ -299,6 +301,23 @@ void TestPgQuery::nullsReadAsEmpty()
     QCOMPARE(query.recordCount(), 0);
     QVERIFY(query.eof());
     QCOMPARE(query.fieldText("name"), QString());
+}
+
+void TestPgQuery::isoDatesWhateverTheServerDateStyle()
+{
+    // A server set to another date style still gives dates, and date texts, in ISO form: the
+    // reports cut the year and the month out of a date's text.
+    dbtest::adminExec(QStringLiteral("alter role qel in database %1 set datestyle = 'German, DMY'")
+                          .arg(dbtest::kDatabase));
+    auto reset = qScopeGuard([] {
+        dbtest::adminExec(
+            QStringLiteral("alter role qel in database %1 reset datestyle").arg(dbtest::kDatabase));
+    });
+    PgQuery query(QStringLiteral("dsDates"), &m_connection);
+    query.setSql({"select date '2024-02-29' as day, date '2024-02-29'::varchar as day_text"});
+    query.open();
+    QCOMPARE(query.fieldDate("day"), QDate(2024, 2, 29));
+    QCOMPARE(query.fieldText("day_text"), QString("2024-02-29"));
 }
 
 void TestPgQuery::undeclaredColumnsKeptInResultOrder()

@@ -104,6 +104,7 @@ private slots:
     void writesTheViewAsShownWithNativeCellsAndOutline();
     void ungroupedViewWithoutFooterAndLongTexts();
     void failureCarriesTheLibraryMessage();
+    void viewTooLongForOneSheetIsRefusedBeforeWriting();
     void dateFormatsConvert_data();
     void dateFormatsConvert();
 
@@ -222,6 +223,27 @@ void GridXlsxTest::failureCarriesTheLibraryMessage()
     } catch (const std::runtime_error& error) {
         QCOMPARE(QString::fromUtf8(error.what()),
                  QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void GridXlsxTest::viewTooLongForOneSheetIsRefusedBeforeWriting()
+{
+    // With its header the view needs one row more than a sheet has.
+    table::Column numbers("n", ValueKind::Float);
+    for (int row = 0; row < 1048576; ++row)
+        numbers.appendNumber(row);
+    std::vector<table::Column> columns;
+    columns.push_back(std::move(numbers));
+    grid::GridEngine engine;
+    engine.setTable(std::make_shared<const table::Table>(std::move(columns)));
+    const QString path = m_dir.filePath("too-long.xlsx");
+    try {
+        grid::writeXlsx(engine, path);
+        QFAIL("a view longer than a sheet was written");
+    } catch (const std::runtime_error& error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QString("Prea multe randuri pentru o foaie Excel: 1048577 (cel mult 1048576)"));
     }
     QVERIFY(!QFile::exists(path));
 }
