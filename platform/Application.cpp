@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+#include <clocale>
+
 namespace platform {
 
 namespace {
@@ -23,6 +25,10 @@ void substituteMissingWindowsFonts()
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Qt sets the C library's locale from the environment; numbers that libraries print or read
+    // with printf and strtod (workbook cells among them) must keep the "." whatever the user's
+    // regional settings. Qt's own formatting follows QLocale and is not affected.
+    std::setlocale(LC_NUMERIC, "C");
     substituteMissingWindowsFonts();
 }
 

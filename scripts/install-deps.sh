@@ -10,7 +10,7 @@ packages=(
   postgresql postgresql-client openssl iproute2 procps
   xvfb xdotool imagemagick xauth
   fonts-dejavu-core unzip fonts-liberation
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui locales
 )
 
 missing=()
@@ -19,11 +19,18 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The Romanian locale the program's users have (decimal comma, dd.MM.yyyy dates): tests check
+# that numbers, dates and workbooks stay right under it.
+if ! locale -a 2>/dev/null | grep -qi '^ro_RO\.utf-\?8$'; then
+  $SUDO localedef -i ro_RO -f UTF-8 ro_RO.UTF-8
+fi

@@ -3,20 +3,22 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace grid {
 
 namespace {
 
-// %.15g rendering, with "-0" shown as "0".
+// %.15g rendering, with "-0" shown as "0". std::to_chars writes a "." whatever the process's
+// C locale says (printf would follow LC_NUMERIC, which a desktop session may set to ",").
 int printGeneral(char* buffer, std::size_t size, double value)
 {
     if (value == 0)
         value = 0;
-    return std::snprintf(buffer, size, "%.15g", value);
+    const auto result = std::to_chars(buffer, buffer + size, value, std::chars_format::general, 15);
+    return static_cast<int>(result.ptr - buffer);
 }
 
 // The short format read leniently: "dd" and "MM" as "d" and "M" (one or two digits), "yy" as

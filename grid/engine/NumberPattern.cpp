@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -81,11 +82,11 @@ QString formatMagnitude(double magnitude, const PatternSection& p, const QLocale
     char buffer[400];
     const double scale = std::pow(10.0, p.maxDecimals);
     const double scaled = magnitude * scale;
-    if (scaled < 9e15)
-        std::snprintf(buffer, sizeof buffer, "%.*f", p.maxDecimals, std::round(scaled) / scale);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.*f", p.maxDecimals, magnitude);
-    QString digits = QString::fromLatin1(buffer);
+    const double rounded = scaled < 9e15 ? std::round(scaled) / scale : magnitude;
+    // std::to_chars writes a "." whatever LC_NUMERIC says, so the split below is safe.
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, rounded,
+                                       std::chars_format::fixed, p.maxDecimals);
+    QString digits = QString::fromLatin1(buffer, written.ptr - buffer);
     QString integer = digits.section(QLatin1Char('.'), 0, 0);
     QString fraction = digits.section(QLatin1Char('.'), 1);
     while (fraction.size() > p.minDecimals && fraction.endsWith(QLatin1Char('0')))

@@ -6,7 +6,9 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cmath>
+#include <locale.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +16,31 @@
 namespace grid {
 
 namespace {
+
+// libxlsxwriter writes numbers with printf, which follows LC_NUMERIC: under a locale with a
+// decimal comma it would write "1,5" into the sheet, a value no spreadsheet can read. The C
+// numeric locale is put in place for this thread while the workbook is written.
+class CNumericLocale {
+public:
+    CNumericLocale()
+        : m_c(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))),
+          m_previous(m_c ? uselocale(m_c) : nullptr)
+    {
+    }
+    ~CNumericLocale()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
 
 constexpr std::int64_t maxSheetRows = 1048576;
 constexpr int maxOutlineLevel = 7;
@@ -256,6 +283,7 @@ QString excelDateFormat(const QString& qtFormat)
 
 void writeXlsx(const GridEngine& engine, const QString& path)
 {
+    const CNumericLocale cNumbers;
     const std::vector<std::int32_t> entries = engine.expandedDisplayList();
     const std::int64_t sheetRows =
         1 + static_cast<std::int64_t>(entries.size()) + (engine.hasFooter() ? 1 : 0);

@@ -7,9 +7,12 @@
 #include <xlsxwriter.h>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <clocale>
 
 using gridtest::Cell;
 using gridtest::makeTable;
@@ -105,6 +108,7 @@ private slots:
     void ungroupedViewWithoutFooterAndLongTexts();
     void failureCarriesTheLibraryMessage();
     void viewTooLongForOneSheetIsRefusedBeforeWriting();
+    void decimalCommaLocaleStillWritesNumbers();
     void dateFormatsConvert_data();
     void dateFormatsConvert();
 
@@ -246,6 +250,28 @@ void GridXlsxTest::viewTooLongForOneSheetIsRefusedBeforeWriting()
                  QString("Prea multe randuri pentru o foaie Excel: 1048577 (cel mult 1048576)"));
     }
     QVERIFY(!QFile::exists(path));
+}
+
+void GridXlsxTest::decimalCommaLocaleStillWritesNumbers()
+{
+    // A desktop session in Romanian gives the process a decimal comma for printf and friends.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ro_RO.UTF-8"))
+        QSKIP("the ro_RO.UTF-8 locale is not installed (scripts/install-deps.sh makes it)");
+    auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, previous.c_str()); });
+
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    engine.setTable(makeTable({{"x", ValueKind::Float}}, {{1.5}, {2.25}}));
+    engine.setFooterSummary("x", "#,##0.00");
+    QCOMPARE(engine.displayText(0, 0), QString("1,5"));
+    QCOMPARE(engine.footerText(0), QString("3,75"));
+    const QString path = m_dir.filePath("comma.xlsx");
+    grid::writeXlsx(engine, path);
+    QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(rows[2].cells["A"].value, QString("1.5"));
+    QCOMPARE(rows[3].cells["A"].value, QString("2.25"));
+    QCOMPARE(rows[4].cells["A"].value, QString("3.75"));
 }
 
 void GridXlsxTest::dateFormatsConvert_data()
