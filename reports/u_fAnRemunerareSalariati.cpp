@@ -18,16 +18,15 @@
 namespace {
 
 // A date box whose text the user has emptied (or left unreadable) holds no date: the load is
-// refused rather than sending a made-up date to the database.
+// refused rather than sending a made-up date to the database. The date itself is the box's own,
+// never its text read back: a short format with a two-digit year would put it a century off.
 QDate dateOf(const QDateEdit& box, const char* caption)
 {
-    const QString text = box.text().trimmed();
-    const QDate date = box.locale().toDate(text, box.displayFormat());
-    if (text.isEmpty() || !date.isValid())
+    if (box.text().trimmed().isEmpty() || !box.hasAcceptableInput())
         throw std::runtime_error(QStringLiteral("Completati %1 cu o data valida")
                                      .arg(QLatin1String(caption))
                                      .toStdString());
-    return date;
+    return box.date();
 }
 
 } // namespace

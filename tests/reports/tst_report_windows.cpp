@@ -119,6 +119,9 @@ void TestReportWindows::historyLoadsRangeWithFooter()
 {
     ReportHarness h;
     TfAnRemunerareSalariati& w = h.history();
+    // A short date format with a two-digit year, as many regional settings have.
+    for (QDateEdit* box : {w.cxDateEditDataIncep, w.cxDateEditDataSfarsit})
+        box->setDisplayFormat("M/d/yy");
     w.cxDateEditDataIncep->setDate(QDate(2025, 1, 1));
     w.cxDateEditDataSfarsit->setDate(QDate(2025, 3, 31));
     QCOMPARE(h.press(w.cxButton2), QStringList());
