@@ -100,6 +100,12 @@ void PgConnection::connect()
     if (m_conn && PQstatus(m_conn.get()) == CONNECTION_OK)
         return;
     close(); // a session the server dropped is replaced by a new one
+    // libpq would take an empty host for the local socket and an empty database for the user's
+    // name: the password would go to a server nobody chose.
+    if (m_server.trimmed().isEmpty())
+        throw PgError(std::string("no server is set for the connection"));
+    if (m_database.trimmed().isEmpty())
+        throw PgError(std::string("no database is set for the connection"));
 
     const bool verifyServer = m_sslMode == SslMode::Require && !m_rootCertificate.isEmpty();
     ConnectParams params;

@@ -12,6 +12,17 @@ namespace {
 {
     throw std::runtime_error(message.toStdString());
 }
+// A value as written. QSettings reads an unquoted value holding "," as a list of texts, which
+// would turn a password such as "ab,cd" into nothing; the parts are joined back. (A ";" starts a
+// comment in an unquoted value: such a password is written in double quotes.)
+QString textValue(const QSettings& ini, const char* key)
+{
+    const QVariant value = ini.value(QLatin1String(key));
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
 } // namespace
 
 QString DeploymentSettings::defaultPath()
@@ -36,10 +47,10 @@ DeploymentSettings DeploymentSettings::load(const QString& path)
     if (ini.status() != QSettings::NoError)
         fail(QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit").arg(path));
     DeploymentSettings settings;
-    settings.directoryHost = ini.value("directory/host").toString().trimmed();
-    settings.password = ini.value("database/password").toString();
-    settings.rootCertificate = ini.value("tls/root_certificate").toString().trimmed();
-    const QString port = ini.value("directory/port").toString().trimmed();
+    settings.directoryHost = textValue(ini, "directory/host").trimmed();
+    settings.password = textValue(ini, "database/password");
+    settings.rootCertificate = textValue(ini, "tls/root_certificate").trimmed();
+    const QString port = textValue(ini, "directory/port").trimmed();
     if (settings.directoryHost.isEmpty())
         fail(
             QStringLiteral("Fisierul de configurare \"%1\" nu contine [directory] host").arg(path));

@@ -3,7 +3,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/ShellFolders.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -151,6 +153,8 @@ void RememberedLoginTable::loadFromFile(const QString& path)
 
 void RememberedLoginTable::saveToFile(const QString& path) const
 {
+    // A fresh account may not have its settings folder yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     platform::AtomicFileWriter writer(path);
     writer.write(toJson());
     writer.commit();

@@ -238,6 +238,11 @@ void TestPgConnection::connectFailures_data()
         c.setPort(testenv::plainPort());
         c.setSslMode(SslMode::Require);
     }) << "server does not support SSL, but SSL was required";
+    // A directory row without a server or database must not reach the local socket instead.
+    QTest::newRow("no server") << Setup([](PgConnection& c) { c.setServer(""); })
+                               << "no server is set for the connection";
+    QTest::newRow("no database") << Setup([](PgConnection& c) { c.setDatabase(""); })
+                                 << "no database is set for the connection";
 }
 
 // The open of the statement that triggered the connect fails with libpq's text (without its

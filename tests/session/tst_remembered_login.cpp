@@ -35,6 +35,7 @@ private slots:
     void damagedFileIsReportedAndReplaced();
     void readOnlyFileRefusesEveryAttempt();
     void passwordKeptWhenDialogShownAgain();
+    void settingsFolderCreatedWhenMissing();
 };
 
 void TestRememberedLogin::firstRunRemembersAttempt()
@@ -183,6 +184,14 @@ void TestRememberedLogin::passwordKeptWhenDialogShownAgain()
     h.closeDialog();
     h.showDialog();
     QCOMPARE(h.login().Edit3->text(), QString("secret"));
+}
+
+void TestRememberedLogin::settingsFolderCreatedWhenMissing()
+{
+    SignInHarness h;
+    qputenv("XDG_CONFIG_HOME", (h.configHome.path() + "/not/yet").toUtf8());
+    QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"), QStringList());
+    QVERIFY(QFile::exists(h.configHome.path() + "/not/yet/QelMarvo.json"));
 }
 
 QTEST_MAIN(TestRememberedLogin)
