@@ -806,6 +806,8 @@ void GridEngine::clearSort()
 void GridEngine::groupBy(const QString& field, int level)
 {
     State& s = *m_state;
+    if (!s.order.contains(field) && !s.tableIndex.contains(field))
+        return; // not a column of this grid
     if (!s.groups.contains(field) && !s.groupOrders.contains(field)) {
         // A field grouped anew keeps the direction it was sorted in.
         const std::optional<Qt::SortOrder> order = sortOrder(field);

@@ -55,6 +55,10 @@ void FilterRow::setFields(const QStringList& fields)
     m_fields = fields;
     for (auto it = m_editors.begin(); it != m_editors.end();) {
         if (!fields.contains(it.key())) {
+            // An editor that goes away with the focus (its column was grouped) hands the
+            // keyboard on to the rows rather than leaving it nowhere.
+            if (it.value()->hasFocus())
+                emit leaveRequested();
             delete it.value();
             it = m_editors.erase(it);
         } else {

@@ -144,16 +144,33 @@ void GridView::connectParts()
 void GridView::applyChange(const std::function<void()>& change)
 {
     const QModelIndex current = m_view->currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
+    int row = current.isValid() ? current.row() : 0;
     const QString field = current.isValid() ? m_engine.fieldName(current.column()) : QString();
+    // The focus stays on the record it was on when a sort, filter or grouping moves it; a
+    // reload gives the rows new identities, so there the position is kept instead.
+    const table::TablePtr tableBefore = m_engine.table();
+    const int recordBefore = current.isValid() ? m_engine.tableRow(row) : -1;
     // The parts follow the engine even when the change refuses with an exception.
     struct Sync {
         GridView* grid;
-        int row;
+        int& row;
         QString field;
         ~Sync() { grid->syncParts(row, field); }
     } sync{this, row, field};
     m_model->change(change);
+    if (recordBefore >= 0 && m_engine.table() == tableBefore) {
+        const int moved = displayRowOf(recordBefore);
+        if (moved >= 0)
+            row = moved;
+    }
+}
+
+int GridView::displayRowOf(int tableRow) const
+{
+    for (int row = 0, rows = m_engine.rowCount(); row < rows; ++row)
+        if (m_engine.tableRow(row) == tableRow)
+            return row;
+    return -1;
 }
 
 void GridView::syncParts(int row, const QString& field)
@@ -425,12 +442,8 @@ void GridView::navigate(NavigatorButton button)
         }
         break;
     case NavigatorButton::GotoBookmark:
-        for (int display = 0; m_bookmark >= 0 && display < m_engine.rowCount(); ++display) {
-            if (m_engine.tableRow(display) == m_bookmark) {
-                setFocusedRow(display);
-                break;
-            }
-        }
+        if (const int display = m_bookmark >= 0 ? displayRowOf(m_bookmark) : -1; display >= 0)
+            setFocusedRow(display);
         break;
     case NavigatorButton::Filter:
         openFilterBuilder();

@@ -105,6 +105,8 @@ private:
     // focused row keeps its display position (clamped) and its column by field.
     void applyChange(const std::function<void()>& change);
     void syncParts(int row, const QString& field);
+    // The display row showing a table row, or -1 (filtered out or in a collapsed group).
+    int displayRowOf(int tableRow) const;
     void restoreSectionOrder();
     void applyColumnWidths();
     int zeroWidth() const;

@@ -97,22 +97,33 @@ int GroupByBox::levelAt(int x) const
     return int(m_chips.size());
 }
 
+// A header of another grid of the program (another report window) drags the same kind of data,
+// but its columns are not ours: such a drag is refused. (A drag from outside the program has no
+// source widget; a field it names that this grid lacks is ignored by the engine.)
+bool GroupByBox::acceptsDrag(const QDropEvent* event) const
+{
+    if (!event->mimeData()->hasFormat(QString::fromLatin1(columnMimeType)))
+        return false;
+    const auto* source = qobject_cast<const QWidget*>(event->source());
+    return !source || (parentWidget() && parentWidget()->isAncestorOf(source));
+}
+
 void GroupByBox::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasFormat(QString::fromLatin1(columnMimeType)))
+    if (acceptsDrag(event))
         event->acceptProposedAction();
 }
 
 void GroupByBox::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(QString::fromLatin1(columnMimeType)))
+    if (acceptsDrag(event))
         event->acceptProposedAction();
 }
 
 void GroupByBox::dropEvent(QDropEvent* event)
 {
     const QByteArray field = event->mimeData()->data(QString::fromLatin1(columnMimeType));
-    if (field.isEmpty())
+    if (field.isEmpty() || !acceptsDrag(event))
         return;
     event->acceptProposedAction();
     emit groupDropped(QString::fromUtf8(field), levelAt(event->position().toPoint().x()));

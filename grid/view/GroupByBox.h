@@ -40,9 +40,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool acceptsDrag(const QDropEvent* event) const;
     void rebuild();
 
     QStringList m_levels;

@@ -145,6 +145,8 @@ private slots:
     void everyControlHasAnAccessibleName();
     void tabWalksThePartsInOrder();
     void filterRowAndFooterFollowTheColumns();
+    void focusStaysOnItsRecord();
+    void groupingRefusesForeignColumnsAndKeepsKeyboardFocus();
 };
 
 void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
@@ -213,7 +215,7 @@ void GridViewTest::filterRowTypingAppliesAtEveryKeystroke()
     QTest::keyClick(nume, Qt::Key_Delete);
     QCOMPARE(f.rows(), 5);
     QVERIFY(!f.grid->filterPanel()->isVisible());
-    QCOMPARE(f.info(), QString("1 of 5"));
+    QCOMPARE(f.info(), QString("2 of 5")); // the focus stayed on ABC, the record it was on
     QTest::keyClicks(nume, "eva");
     QCOMPARE(f.rows(), 1);
     f.grid->filterPanel()->clearButton()->click();
@@ -618,6 +620,35 @@ void GridViewTest::filterRowAndFooterFollowTheColumns()
     check();
     QCOMPARE(f.grid->columnWidth("dept"), 150);
     QCOMPARE(f.grid->engine().columnWidth("dept"), 150);
+}
+
+void GridViewTest::focusStaysOnItsRecord()
+{
+    Fixture f;
+    f.grid->setFocusedRow(2); // Dan
+    f.grid->setSortOrder("marca", Qt::DescendingOrder);
+    QCOMPARE(f.cell(f.grid->focusedRow(), "nume"), QString("Dan"));
+    f.grid->setFilterRowText("dept", "it");
+    QCOMPARE(f.cell(f.grid->focusedRow(), "nume"), QString("Dan"));
+    // A reload gives rows new identities: the position is kept.
+    f.grid->setTable(peopleReloaded());
+    QVERIFY(f.grid->focusedRow() >= 0);
+}
+
+void GridViewTest::groupingRefusesForeignColumnsAndKeepsKeyboardFocus()
+{
+    Fixture f;
+    const int columnsBefore = f.grid->engine().columnCount();
+    f.grid->groupBy("no_such_column");
+    QVERIFY(f.grid->engine().groupFields().isEmpty());
+    QCOMPARE(f.grid->engine().columnCount(), columnsBefore);
+
+    QLineEdit* dept = f.filterEditor("dept");
+    dept->setFocus();
+    QTRY_VERIFY(dept->hasFocus());
+    f.grid->groupBy("dept");
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.grid->tableView()));
 }
 
 QTEST_MAIN(GridViewTest)
