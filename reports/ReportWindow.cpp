@@ -1,9 +1,13 @@
 #include "reports/ReportWindow.h"
 
 #include "platform/Anchors.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/LinkLabel.h"
+#include "reports/ReportGrid.h"
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -28,4 +32,25 @@ void layOutExportLine(QWidget* exportButton, QLabel* caption, QLabel* lastFileLa
     for (QWidget* part :
          {exportButton, static_cast<QWidget*>(caption), static_cast<QWidget*>(lastFileLabel)})
         platform::anchor(part, Qt::LeftEdge | Qt::BottomEdge);
+}
+
+ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon& dataModule,
+                                    const QList<grid::ColumnSpec>& columns,
+                                    const QString& dataSourceName,
+                                    const ReportWindowHandlers& handlers)
+{
+    setUpReportGrid(*parts.grid, dataModule, columns);
+    auto* dataSource = new ReportDataSource(*parts.query, *parts.grid, parts.window);
+    dataSource->setObjectName(dataSourceName);
+
+    platform::anchor(parts.grid, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    layOutExportLine(parts.exportButton, parts.exportCaption, parts.lastFileLabel);
+
+    QObject::connect(parts.loadButton, &QPushButton::clicked, parts.window,
+                     platform::guarded(handlers.load));
+    QObject::connect(parts.exportButton, &QPushButton::clicked, parts.window,
+                     platform::guarded(handlers.exportReport));
+    QObject::connect(parts.lastFileLabel, &platform::LinkLabel::clicked, parts.window,
+                     platform::guarded(handlers.openLastFile));
+    return dataSource;
 }

@@ -1,8 +1,24 @@
 #pragma once
 
+#include "grid/view/GridView.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
 class QFileDialog;
 class QLabel;
+class QPushButton;
 class QWidget;
+class ReportDataSource;
+class TdmCon;
+namespace db {
+class PgQuery;
+}
+namespace platform {
+class LinkLabel;
+}
 
 // The save dialog of a report window: Qt's own dialog, so that it looks and behaves the same
 // everywhere and can be driven in tests; no overwrite question (the export replaces the file).
@@ -12,3 +28,28 @@ QFileDialog* createSaveDialog(QWidget* window);
 // label kept clear of its caption whatever the font's width), and the line kept at its distance
 // from the bottom edge when the window is resized.
 void layOutExportLine(QWidget* exportButton, QLabel* caption, QLabel* lastFileLabel);
+
+// What a report window hands to the set-up both windows share.
+struct ReportWindowParts {
+    QWidget* window;
+    db::PgQuery* query;
+    grid::GridView* grid;
+    QPushButton* loadButton;
+    QPushButton* exportButton;
+    QLabel* exportCaption;
+    platform::LinkLabel* lastFileLabel;
+};
+
+struct ReportWindowHandlers {
+    std::function<void()> load;         // "Prezinta date"
+    std::function<void()> exportReport; // "Export Excel"
+    std::function<void()> openLastFile; // the last-exported-file label
+};
+
+// The set-up both report windows share: the grid with the data module's style sheet and the
+// report's columns, the data source between query and grid (named dataSourceName), the anchors
+// of grid and export line, and the three handlers, each shown errors by the top-level display.
+ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon& dataModule,
+                                    const QList<grid::ColumnSpec>& columns,
+                                    const QString& dataSourceName,
+                                    const ReportWindowHandlers& handlers);

@@ -1,6 +1,5 @@
 #include "reports/u_fAnRemunerareSalariati.h"
 
-#include "platform/Anchors.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LinkLabel.h"
 #include "platform/ShortDate.h"
@@ -53,22 +52,13 @@ TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataMod
         box->setDisplayFormat(platform::shortDateFormat());
 
     configureAnalizaIstStat(dsAnalizaIstStat);
-    setUpReportGrid(*cxGrid1, *dmCon, analizaIstStatGridColumns());
-    cxGrid1->setFooterSummary(QStringLiteral("ore_libere_platite"), QStringLiteral("#,##0"));
-    dsouAnalizaIstStat = new ReportDataSource(dsAnalizaIstStat, *cxGrid1, this);
-    dsouAnalizaIstStat->setObjectName(QStringLiteral("dsouAnalizaIstStat"));
-
-    platform::anchor(cxGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     for (QLabel* label : {Label11, Label15})
         label->adjustSize();
-    layOutExportLine(cxButton3, Label2, Label1);
-
-    connect(cxButton2, &QPushButton::clicked, this,
-            platform::guarded([this] { cxButton2Click(); }));
-    connect(cxButton3, &QPushButton::clicked, this,
-            platform::guarded([this] { cxButton3Click(); }));
-    connect(Label1, &platform::LinkLabel::clicked, this,
-            platform::guarded([this] { Label1Click(); }));
+    dsouAnalizaIstStat = setUpReportWindow(
+        {this, &dsAnalizaIstStat, cxGrid1, cxButton2, cxButton3, Label2, Label1}, *dmCon,
+        analizaIstStatGridColumns(), QStringLiteral("dsouAnalizaIstStat"),
+        {[this] { cxButton2Click(); }, [this] { cxButton3Click(); }, [this] { Label1Click(); }});
+    cxGrid1->setFooterSummary(QStringLiteral("ore_libere_platite"), QStringLiteral("#,##0"));
     FormCreate();
 }
 

@@ -1,6 +1,5 @@
 #include "reports/u_fAnalizaStat.h"
 
-#include "platform/Anchors.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LinkLabel.h"
 #include "reports/ReportExport.h"
@@ -24,19 +23,11 @@ TfAnalizaStat::TfAnalizaStat(QWidget* owner, TdmCon* dataModule)
     SaveDialog1 = createSaveDialog(this);
 
     configureAnalizaStat(dsAnalizaStat);
-    setUpReportGrid(*cxGrid1, *dmCon, analizaStatGridColumns());
-    dsouAnalizaStat = new ReportDataSource(dsAnalizaStat, *cxGrid1, this);
-    dsouAnalizaStat->setObjectName(QStringLiteral("dsouAnalizaStat"));
-
-    platform::anchor(cxGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    layOutExportLine(cxButton1, Label6, LabelPathSave);
-
-    connect(cxButton2, &QPushButton::clicked, this,
-            platform::guarded([this] { cxButton2Click(); }));
-    connect(cxButton1, &QPushButton::clicked, this,
-            platform::guarded([this] { cxButton1Click(); }));
-    connect(LabelPathSave, &platform::LinkLabel::clicked, this,
-            platform::guarded([this] { LabelPathSaveClick(); }));
+    dsouAnalizaStat = setUpReportWindow(
+        {this, &dsAnalizaStat, cxGrid1, cxButton2, cxButton1, Label6, LabelPathSave}, *dmCon,
+        analizaStatGridColumns(), QStringLiteral("dsouAnalizaStat"),
+        {[this] { cxButton2Click(); }, [this] { cxButton1Click(); },
+         [this] { LabelPathSaveClick(); }});
 }
 
 TfAnalizaStat::~TfAnalizaStat() = default;
