@@ -195,8 +195,15 @@ void GridNavigator::setPosition(qsizetype focusedRow, qsizetype rowCount)
 {
     m_focusedRow = rowCount > 0 ? focusedRow : -1;
     m_rowCount = rowCount;
-    m_info->setText(infoText());
+    setRecordPosition(m_focusedRow + 1, rowCount);
     updateEnabled();
+}
+
+void GridNavigator::setRecordPosition(qsizetype recordNumber, qsizetype recordCount)
+{
+    m_recordNumber = recordNumber;
+    m_recordCount = recordCount;
+    m_info->setText(infoText());
 }
 
 void GridNavigator::setBookmarkSet(bool set)
@@ -207,7 +214,7 @@ void GridNavigator::setBookmarkSet(bool set)
 
 QString GridNavigator::infoText() const
 {
-    return QStringLiteral("%1 of %2").arg(m_focusedRow + 1).arg(m_rowCount);
+    return QStringLiteral("%1 of %2").arg(m_recordNumber).arg(m_recordCount);
 }
 
 void GridNavigator::updateEnabled()

@@ -42,6 +42,10 @@ public:
     QToolButton* button(NavigatorButton which) const { return m_buttons[std::size_t(which)]; }
     // focusedRow is 0-based, -1 when no row is focused; enables the moving buttons to match.
     void setPosition(qsizetype focusedRow, qsizetype rowCount);
+    // The info panel's "N of M" counts records, not group rows: the focused record's 1-based
+    // position among the records shown (0 for none) and their number. Without groups these are
+    // the row position and the row count that setPosition() gives.
+    void setRecordPosition(qsizetype recordNumber, qsizetype recordCount);
     void setBookmarkSet(bool set);
     QString infoText() const;
     QLabel* infoPanel() const { return m_info; }
@@ -56,6 +60,8 @@ private:
     QLabel* m_info = nullptr;
     qsizetype m_focusedRow = -1;
     qsizetype m_rowCount = 0;
+    qsizetype m_recordNumber = 0;
+    qsizetype m_recordCount = 0;
     bool m_bookmarkSet = false;
 };
 

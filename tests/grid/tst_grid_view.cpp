@@ -147,6 +147,7 @@ private slots:
     void filterRowAndFooterFollowTheColumns();
     void focusStaysOnItsRecord();
     void groupingRefusesForeignColumnsAndKeepsKeyboardFocus();
+    void infoPanelCountsRecordsNotGroupRows();
 };
 
 void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
@@ -649,6 +650,21 @@ void GridViewTest::groupingRefusesForeignColumnsAndKeepsKeyboardFocus()
     f.grid->groupBy("dept");
     QVERIFY(QApplication::focusWidget() != nullptr);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.grid->tableView()));
+}
+
+void GridViewTest::infoPanelCountsRecordsNotGroupRows()
+{
+    Fixture f;
+    f.grid->groupBy("dept"); // HR: ABC, Eva; IT: AB, Dan, (null)
+    f.grid->expandAll();
+    QCOMPARE(f.rows(), 7);
+    f.grid->setFocusedRow(6);
+    QCOMPARE(f.info(), QString("5 of 5"));
+    f.grid->setFocusedRow(3); // the IT group row stands for its first record
+    QCOMPARE(f.info(), QString("3 of 5"));
+    f.grid->collapseAll();
+    f.grid->setFocusedRow(1);
+    QCOMPARE(f.info(), QString("3 of 5")); // the collapsed HR group's records still count
 }
 
 QTEST_MAIN(GridViewTest)
