@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
+#include <unordered_set>
 
 namespace grid {
 
@@ -705,11 +707,14 @@ QStringList GridEngine::distinctValues(int column) const
         const TextRank& rank =
             s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])]
                 ->rank(m_locale);
+        // Filters compare texts without regard to case, so values that differ only in case are
+        // one choice: the first spelling in sort order stands for them.
+        std::unordered_set<std::string> seen;
         for (std::size_t k = 0; k < rank.distinctCount(); ++k) {
             const std::string_view text = rank.distinctText(k);
             if (text.empty())
                 blanks = true;
-            else
+            else if (seen.insert(foldText(text)).second)
                 values.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         }
         for (std::size_t row = 0; row < rows && !blanks; ++row)

@@ -654,6 +654,12 @@ void GridEngineTest::distinctValuesSortedWithBlanks()
     // The picked values come back as a list filter.
     engine.setColumnFilter("n", grid::ColumnFilter::inList({"0,3"}));
     QCOMPARE(engine.filteredRowCount(), 2);
+    // Values that differ only in case are one choice, as the filter they make ignores case.
+    grid::GridEngine cased;
+    cased.setTable(makeTable({{"n", ValueKind::Text, 10}},
+                             {{std::string("Ana")}, {std::string("ana")}, {std::string("Bob")}}));
+    QCOMPARE(cased.distinctValues(0).size(), 2);
+    QVERIFY(cased.distinctValues(0).contains("Bob"));
 }
 
 void GridEngineTest::noTableKeepsHeadersAndState()
