@@ -216,7 +216,9 @@ TextRank::TextRank(const table::Column& column, const FoldedColumn& folded, cons
         r = rankOfId[r];
 }
 
-std::uint32_t TextRank::lowerBound(const QString& text) const
+// The 1-based rank of the first value that does not sort before the text (or, with
+// pastEqual, that sorts after it), by the locale's collation, case ignored.
+std::uint32_t TextRank::bound(const QString& text, bool pastEqual) const
 {
     QCollator collator(m_locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -224,7 +226,8 @@ std::uint32_t TextRank::lowerBound(const QString& text) const
     std::size_t hi = m_rowOfRank.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (collator.compare(m_column->textValue(m_rowOfRank[mid]), text) < 0)
+        const int order = collator.compare(m_column->textValue(m_rowOfRank[mid]), text);
+        if (order < 0 || (pastEqual && order == 0))
             lo = mid + 1;
         else
             hi = mid;
@@ -232,20 +235,14 @@ std::uint32_t TextRank::lowerBound(const QString& text) const
     return static_cast<std::uint32_t>(lo + 1);
 }
 
+std::uint32_t TextRank::lowerBound(const QString& text) const
+{
+    return bound(text, false);
+}
+
 std::uint32_t TextRank::upperBound(const QString& text) const
 {
-    QCollator collator(m_locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::size_t lo = 0;
-    std::size_t hi = m_rowOfRank.size();
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (collator.compare(m_column->textValue(m_rowOfRank[mid]), text) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return static_cast<std::uint32_t>(lo + 1);
+    return bound(text, true);
 }
 
 } // namespace grid

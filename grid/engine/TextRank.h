@@ -30,6 +30,8 @@ public:
     std::uint32_t upperBound(const QString& text) const;
 
 private:
+    std::uint32_t bound(const QString& text, bool pastEqual) const;
+
     const table::Column* m_column;
     QLocale m_locale;
     std::vector<std::uint32_t> m_rowRank;
