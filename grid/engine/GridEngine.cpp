@@ -502,6 +502,23 @@ int GridEngine::tableRow(int row) const
     return entry < 0 ? -1 : entry;
 }
 
+int GridEngine::recordNumber(int row) const
+{
+    const State& s = *m_state;
+    if (row < 0 || row >= rowCount())
+        return 0;
+    if (s.groups.isEmpty())
+        return row + 1;
+    // Groups hold contiguous runs of the filtered rows, and an expanded innermost group shows
+    // its rows right after its own row: a data row counts from its group's first row.
+    int back = 0;
+    while (s.display[static_cast<std::size_t>(row - back)] >= 0)
+        ++back;
+    const std::int32_t group = -s.display[static_cast<std::size_t>(row - back)] - 1;
+    return static_cast<int>(s.groupList[static_cast<std::size_t>(group)].begin) + back
+           + (back == 0 ? 1 : 0);
+}
+
 GridEngine::GroupId GridEngine::groupIdAt(int row) const
 {
     if (!isGroupRow(row))

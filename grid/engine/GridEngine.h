@@ -94,6 +94,9 @@ public:
     int loadedRowCount() const;   // rows of the table
     int filteredRowCount() const; // data rows passing the filter (shown or in collapsed groups)
     bool isGroupRow(int row) const;
+    // The 1-based position of a display row's record among the filtered records, in display
+    // order (a group row stands for its first record); 0 for no row.
+    int recordNumber(int row) const;
     // The table row shown at a display row, or -1 for a group row.
     int tableRow(int row) const;
     GroupRowInfo groupRow(int row) const;

@@ -596,21 +596,8 @@ void GridView::updateNavigator()
 {
     const int row = focusedRow();
     m_navigator->setPosition(row, m_model->rowCount());
-    if (m_engine.groupFields().isEmpty())
-        return; // every display row is a record
-    // With groups, the records before the focused row are counted (those of a collapsed group
-    // through its count); a focused group row stands for the first record after it.
-    int recordNumber = 0;
-    for (int display = 0; display < row; ++display) {
-        if (!m_engine.isGroupRow(display)) {
-            ++recordNumber;
-        } else if (const GroupRowInfo group = m_engine.groupRow(display); !group.expanded) {
-            recordNumber += group.rowCount; // its rows are not displayed
-        }
-    }
-    if (row >= 0 && (!m_engine.isGroupRow(row) || recordNumber < m_engine.filteredRowCount()))
-        ++recordNumber;
-    m_navigator->setRecordPosition(recordNumber, m_engine.filteredRowCount());
+    // The info panel counts records, not group rows.
+    m_navigator->setRecordPosition(m_engine.recordNumber(row), m_engine.filteredRowCount());
 }
 
 void GridView::updateTabOrder()
