@@ -22,6 +22,11 @@ QFileDialog* createSaveDialog(QWidget* window)
     return dialog;
 }
 
+namespace {
+
+// The export line at the bottom of a report window: the labels sized to their texts (the path
+// label kept clear of its caption whatever the font's width), and the line kept at its distance
+// from the bottom edge when the window is resized.
 void layOutExportLine(QWidget* exportButton, QLabel* caption, QLabel* lastFileLabel)
 {
     caption->adjustSize();
@@ -33,6 +38,8 @@ void layOutExportLine(QWidget* exportButton, QLabel* caption, QLabel* lastFileLa
          {exportButton, static_cast<QWidget*>(caption), static_cast<QWidget*>(lastFileLabel)})
         platform::anchor(part, Qt::LeftEdge | Qt::BottomEdge);
 }
+
+} // namespace
 
 ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon& dataModule,
                                     const QList<grid::ColumnSpec>& columns,

@@ -24,11 +24,6 @@ class LinkLabel;
 // everywhere and can be driven in tests; no overwrite question (the export replaces the file).
 QFileDialog* createSaveDialog(QWidget* window);
 
-// The export line at the bottom of a report window: the labels sized to their texts (the path
-// label kept clear of its caption whatever the font's width), and the line kept at its distance
-// from the bottom edge when the window is resized.
-void layOutExportLine(QWidget* exportButton, QLabel* caption, QLabel* lastFileLabel);
-
 // What a report window hands to the set-up both windows share.
 struct ReportWindowParts {
     QWidget* window;
