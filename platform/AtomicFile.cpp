@@ -3,15 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #ifdef Q_OS_WIN
+#include <QTemporaryFile>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -52,6 +54,92 @@ int replaceRefusal(const QString& path)
 #endif
 }
 
+// The temporary file's name beside the target: hidden, recognisably the target's, and short
+// whatever the length of the target's name, so that a target named up to the file system's limit
+// still gets one. "XXXXXX" stands for the random part.
+QString temporaryTemplate(const QFileInfo& target)
+{
+    constexpr qsizetype stemLength = 24;
+    QString stem = target.fileName();
+    if (stem.size() > stemLength)
+        stem.truncate(stem[stemLength - 1].isHighSurrogate() ? stemLength - 1 : stemLength);
+    return target.absolutePath() + QStringLiteral("/.") + stem + QStringLiteral(".XXXXXX.tmp");
+}
+
+#ifdef Q_OS_WIN
+
+QString windowsReason(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    const QString reason = length ? QString::fromWCharArray(text, int(length)).trimmed()
+                                  : QStringLiteral("Error %1").arg(error);
+    LocalFree(text);
+    return reason;
+}
+
+// Creates the temporary file; its path, or throws with the system's reason.
+QString createTemporary(const QString& templatePath, const QString& target)
+{
+    QTemporaryFile temporary(templatePath);
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        throw FileError(fileCreationMessage(target, temporary.errorString()));
+    return temporary.fileName();
+}
+
+// Flushes a written file to the disk; the system's reason on failure, else empty.
+QString flushFile(const QString& path)
+{
+    const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_WRITE, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return windowsReason(GetLastError());
+    const bool flushed = FlushFileBuffers(file);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    return flushed ? QString() : windowsReason(error);
+}
+
+#else
+
+// Creates the temporary file with the mode a new file gets (0666 less the umask, applied by the
+// system itself); its path, or throws with the system's reason.
+QString createTemporary(const QString& templatePath, const QString& target)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const qsizetype at = templatePath.lastIndexOf(QStringLiteral("XXXXXX"));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString path = templatePath;
+        for (qsizetype i = 0; i < 6; ++i)
+            path[at + i] = QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            throw FileError(fileCreationMessage(target, systemReason(errno)));
+    }
+    throw FileError(fileCreationMessage(target, systemReason(EEXIST)));
+}
+
+// Flushes a file, or a folder's entries, to the disk: 0, or an errno value.
+int syncToDisk(const QString& path, int extraFlags = 0)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | extraFlags);
+    if (fd < 0)
+        return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+#endif
+
 } // namespace
 
 QString fileCreationMessage(const QString& path, const QString& reason)
@@ -70,15 +158,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& targetPath) : m_target(targetP
         throw FileError(fileCreationMessage(m_target, systemReason(EISDIR)));
     if (const int refusal = replaceRefusal(m_target))
         throw FileError(fileCreationMessage(m_target, systemReason(refusal)));
-    const QFileInfo info(m_target);
-    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                             + QStringLiteral(".XXXXXX.tmp"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        const int error = QFileInfo(info.absolutePath()).isDir() ? EACCES : ENOENT;
-        throw FileError(fileCreationMessage(m_target, systemReason(error)));
-    }
-    m_temporary = temporary.fileName();
+    m_temporary = createTemporary(temporaryTemplate(QFileInfo(m_target)), m_target);
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -87,21 +167,15 @@ AtomicFileWriter::~AtomicFileWriter()
         QFile::remove(m_temporary);
 }
 
-// The temporary file is created private (0600); the file that replaces the target gets the
-// permissions the target had, or those of any newly created file (0666 less the umask).
+// The temporary file was created with the permissions of any new file. Replacing an existing
+// regular file, it takes that file's permissions instead. A symbolic link is looked at itself,
+// not followed: its target's permissions (a device's 0666, say) are no business of the new file.
 void AtomicFileWriter::keepUsualPermissions() const
 {
 #ifndef Q_OS_WIN
     struct stat target;
-    mode_t mode;
-    if (::stat(QFile::encodeName(m_target).constData(), &target) == 0) {
-        mode = target.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::chmod(QFile::encodeName(m_temporary).constData(), mode);
+    if (::lstat(QFile::encodeName(m_target).constData(), &target) == 0 && S_ISREG(target.st_mode))
+        ::chmod(QFile::encodeName(m_temporary).constData(), target.st_mode & 0777);
 #endif
 }
 
@@ -112,10 +186,6 @@ void AtomicFileWriter::write(const QByteArray& bytes)
         throw FileError(fileCreationMessage(m_target, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw FileError(fileCreationMessage(m_target, file.errorString()));
-#ifndef Q_OS_WIN
-    if (::fsync(file.handle()) != 0)
-        throw FileError(fileCreationMessage(m_target, systemReason(errno)));
-#endif
     file.close();
 }
 
@@ -123,18 +193,30 @@ void AtomicFileWriter::commit()
 {
     keepUsualPermissions();
 #ifdef Q_OS_WIN
-    const bool moved = MoveFileExW(reinterpret_cast<LPCWSTR>(m_temporary.utf16()),
-                                   reinterpret_cast<LPCWSTR>(m_target.utf16()),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!moved)
-        throw FileError(fileCreationMessage(m_target, QStringLiteral("Access is denied")));
+    if (const QString reason = flushFile(m_temporary); !reason.isEmpty())
+        throw FileError(fileCreationMessage(m_target, reason));
+    // Write-through makes the rename itself durable before the call returns.
+    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(m_temporary.utf16()),
+                     reinterpret_cast<LPCWSTR>(m_target.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw FileError(fileCreationMessage(m_target, windowsReason(GetLastError())));
+    m_committed = true;
 #else
+    // The content reaches the disk before the name does: a crash between the two then finds the
+    // old file, not an empty new one.
+    if (const int error = syncToDisk(m_temporary))
+        throw FileError(fileCreationMessage(m_target, systemReason(error)));
     if (std::rename(QFile::encodeName(m_temporary).constData(),
                     QFile::encodeName(m_target).constData())
         != 0)
         throw FileError(fileCreationMessage(m_target, systemReason(errno)));
-#endif
     m_committed = true;
+    // The rename lives in the folder's entries, which need their own flush. Some file systems
+    // cannot flush a folder at all; there the rename is as safe as they make it.
+    const int error = syncToDisk(QFileInfo(m_target).absolutePath(), O_DIRECTORY);
+    if (error != 0 && error != EINVAL && error != ENOTSUP)
+        throw FileError(fileCreationMessage(m_target, systemReason(error)));
+#endif
 }
 
 } // namespace platform

@@ -21,6 +21,12 @@ public:
 // and a writer destroyed without commit() removes its temporary file, so a failure never leaves
 // a partial file behind. An existing target that may not be written is refused up front, with the
 // same file-creation message a direct write would give.
+//
+// commit() flushes the temporary file to the disk before the rename and the folder after it, so
+// that a power loss right after an export leaves either the old file or the whole new one, never
+// an empty one. The file that replaces the target keeps the target's permissions; a target that
+// is a symbolic link is replaced by a file of the usual permissions of a new file (the link's
+// own target is neither written nor copied).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString& targetPath);
@@ -29,7 +35,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     const QString& targetPath() const { return m_target; }
-    // The temporary file to write (already created, empty, closed).
+    // The temporary file to write (already created, empty, closed). Its name is short, whatever
+    // the length of the target's name.
     const QString& temporaryPath() const { return m_temporary; }
     // Writes bytes to the temporary file; throws FileError on failure (full disk, ...).
     void write(const QByteArray& bytes);

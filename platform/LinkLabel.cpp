@@ -10,8 +10,10 @@ LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent)
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
-    setFocusPolicy(Qt::TabFocus);
+    // In this order: setting the text interaction resets the focus policy (to none, for a label
+    // whose text cannot be selected), which would keep the label out of the keyboard's reach.
     setTextInteractionFlags(Qt::NoTextInteraction);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)

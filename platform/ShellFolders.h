@@ -17,4 +17,15 @@ QString commonAppDataFolder();
 // Path separator of the platform, for joining a folder and a file name.
 QChar nativeSeparator();
 
+// The path conventions of a platform, so that rules for Windows paths run in tests anywhere.
+enum class PathStyle { Posix, Windows };
+constexpr PathStyle nativePathStyle()
+{
+#ifdef Q_OS_WIN
+    return PathStyle::Windows;
+#else
+    return PathStyle::Posix;
+#endif
+}
+
 } // namespace platform

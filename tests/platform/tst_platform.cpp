@@ -1,13 +1,49 @@
 #include "platform/ApplicationName.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorDisplay.h"
+#include "platform/ShellOpen.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+// The file system calls of the atomic write, recorded while a test listens: these definitions
+// stand in for the C library's (the program's own symbols come first) and pass each call on.
+namespace {
+bool g_listening = false;
+QStringList g_calls;
+
+QString pathOfDescriptor(int fd)
+{
+    return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+}
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (g_listening)
+        g_calls << QStringLiteral("sync ") + pathOfDescriptor(fd);
+    return next(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto next =
+        reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    if (g_listening)
+        g_calls
+            << QStringLiteral("rename %1 %2").arg(QFile::decodeName(from), QFile::decodeName(to));
+    return next(from, to);
+}
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -20,6 +56,11 @@ private slots:
     void atomicWriteLeavesNothingOnFailure();
     void atomicWriteRefusesReadOnlyTarget();
     void atomicWriteReportsMissingFolder();
+    void atomicWriteFlushesFileThenFolder();
+    void atomicWriteOverSymbolicLinkKeepsUsualPermissions();
+    void atomicWriteReportsTheSystemsReason();
+    void atomicWriteTakesNamesAtTheLengthLimit();
+    void shellOpenerCanBeReplaced();
     void guardedHandlerShowsError();
 };
 
@@ -150,6 +191,115 @@ void TestPlatform::atomicWriteReportsMissingFolder()
         QCOMPARE(QString::fromUtf8(e.what()),
                  QString("Cannot create file \"%1\". No such file or directory").arg(target));
     }
+}
+
+void TestPlatform::atomicWriteFlushesFileThenFolder()
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    const QString target = folder + "/out.xlsx";
+    platform::AtomicFileWriter writer(target);
+    // Written by someone else (the workbook library writes by path), as an export does.
+    {
+        QFile file(writer.temporaryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("workbook");
+    }
+    g_calls.clear();
+    g_listening = true;
+    writer.commit();
+    g_listening = false;
+    QCOMPARE(g_calls,
+             (QStringList{"sync " + writer.temporaryPath(),
+                          "rename " + writer.temporaryPath() + " " + target, "sync " + folder}));
+}
+
+void TestPlatform::atomicWriteOverSymbolicLinkKeepsUsualPermissions()
+{
+    QTemporaryDir dir;
+    const mode_t previousMask = ::umask(022);
+    auto restoreMask = qScopeGuard([&] { ::umask(previousMask); });
+    // A link to a device everyone may write, and one to a private file: the file that takes the
+    // link's place has a new file's permissions, and the linked files stay as they were.
+    const QString privateFile = dir.filePath("private");
+    {
+        QFile file(privateFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+    }
+    QFile::setPermissions(privateFile, QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString& linked : {QString("/dev/zero"), privateFile}) {
+        const QString target = dir.filePath("link.xlsx");
+        QFile::remove(target);
+        QVERIFY(QFile::link(linked, target));
+        platform::AtomicFileWriter writer(target);
+        writer.write("new");
+        writer.commit();
+        struct stat written;
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &written), 0);
+        QVERIFY(S_ISREG(written.st_mode));
+        QCOMPARE(written.st_mode & 07777, mode_t(0644));
+    }
+    QFile kept(privateFile);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("secret"));
+    struct stat linked;
+    QCOMPARE(::stat(QFile::encodeName(privateFile).constData(), &linked), 0);
+    QCOMPARE(linked.st_mode & 07777, mode_t(0600));
+}
+
+void TestPlatform::atomicWriteReportsTheSystemsReason()
+{
+    QTemporaryDir dir;
+    const QString plainFile = dir.filePath("not-a-folder");
+    {
+        QFile file(plainFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto messageFor = [](const QString& target) {
+        try {
+            platform::AtomicFileWriter writer(target);
+        } catch (const platform::FileError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString("accepted");
+    };
+    QString target = plainFile + "/out.xlsx";
+    QCOMPARE(messageFor(target), QString("Cannot create file \"%1\". Not a directory").arg(target));
+
+    // A new file on a read-only file system (mounting one needs root).
+    QTemporaryDir mountPoint;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k,ro", "tmpfs", mountPoint.path()})
+        != 0)
+        QSKIP("cannot mount a file system here (needs root)");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
+    target = mountPoint.filePath("new.xlsx");
+    QCOMPARE(messageFor(target),
+             QString("Cannot create file \"%1\". Read-only file system").arg(target));
+}
+
+void TestPlatform::atomicWriteTakesNamesAtTheLengthLimit()
+{
+    QTemporaryDir dir;
+    const long limit = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    QVERIFY(limit > 10);
+    const QString target = dir.filePath(QString(int(limit) - 5, u'a') + ".xlsx");
+    platform::AtomicFileWriter writer(target);
+    writer.write("full length");
+    writer.commit();
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("full length"));
+}
+
+void TestPlatform::shellOpenerCanBeReplaced()
+{
+    QStringList opened;
+    const platform::ShellOpener previous =
+        platform::setShellOpener([&](const QString& path) { opened << path; });
+    platform::shellOpen("/tmp/Raport.xlsx");
+    platform::setShellOpener(previous);
+    QCOMPARE(opened, QStringList{"/tmp/Raport.xlsx"});
 }
 
 void TestPlatform::guardedHandlerShowsError()
