@@ -411,6 +411,13 @@ const table::Column* GridEngine::tableColumn(int column) const
     return index < 0 ? nullptr : &m_table->column(static_cast<std::size_t>(index));
 }
 
+void GridEngine::setColumnType(const QString& field, table::ValueKind kind, int maxLength)
+{
+    State& s = *m_state;
+    if (!s.tableIndex.contains(field))
+        s.fieldInfo.insert(field, {kind, maxLength});
+}
+
 table::ValueKind GridEngine::columnKind(int column) const
 {
     return m_state->fieldInfo.value(fieldName(column)).kind;
@@ -500,6 +507,42 @@ int GridEngine::tableRow(int row) const
         return static_cast<int>(s.rows[static_cast<std::size_t>(row)]);
     const std::int32_t entry = s.display[static_cast<std::size_t>(row)];
     return entry < 0 ? -1 : entry;
+}
+
+bool GridEngine::passesFilter(int tableRow) const
+{
+    if (tableRow < 0 || tableRow >= loadedRowCount())
+        return false;
+    const auto row = static_cast<std::size_t>(tableRow);
+    for (const RowBits& mask : std::as_const(m_state->masks))
+        if (!((mask[row >> 6] >> (row & 63)) & 1u))
+            return false;
+    return true;
+}
+
+bool GridEngine::revealRecord(int tableRow)
+{
+    State& s = *m_state;
+    if (!passesFilter(tableRow))
+        return false;
+    const auto at = std::find(s.rows.begin(), s.rows.end(), static_cast<std::uint32_t>(tableRow));
+    const auto position = static_cast<std::uint32_t>(at - s.rows.begin());
+    bool changed = false;
+    // Groups are in preorder, so the ones holding the position come outermost first.
+    for (std::size_t g = 0; g < s.groupList.size(); ++g) {
+        const Group& group = s.groupList[g];
+        if (position < group.begin || position >= group.end || groupExpanded(static_cast<int>(g)))
+            continue;
+        const QString path = groupPath(static_cast<int>(g));
+        if (s.expandedByDefault)
+            s.toggledGroups.remove(path);
+        else
+            s.toggledGroups.insert(path);
+        changed = true;
+    }
+    if (changed)
+        update(Stage::Display);
+    return true;
 }
 
 int GridEngine::recordNumber(int row) const
@@ -765,6 +808,37 @@ QStringList GridEngine::distinctValues(int column) const
     }
     if (blanks)
         values.prepend(QString());
+    return values;
+}
+
+QStringList GridEngine::valuesPassingFilter(int column, QStringList values) const
+{
+    const State& s = *m_state;
+    const auto mask = s.masks.constFind(fieldName(column));
+    const table::Column* c = tableColumn(column);
+    if (mask == s.masks.cend() || !c)
+        return values;
+    // A value passes when a row holding it does: the condition compares the folded display text
+    // (or the value behind it), which every row showing that text shares.
+    const FoldedColumn& texts =
+        s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])]
+            ->foldedDisplay(s.format);
+    std::unordered_set<std::string> passing;
+    bool blanks = false;
+    const RowBits& bits = *mask;
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+            const std::size_t row = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+            const std::string_view text = texts.at(row);
+            if (c->isNull(row) || text.empty())
+                blanks = true;
+            else
+                passing.emplace(text);
+        }
+    }
+    values.removeIf([&](const QString& value) {
+        return value.isEmpty() ? !blanks : !passing.contains(foldText(value));
+    });
     return values;
 }
 

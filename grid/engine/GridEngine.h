@@ -72,8 +72,12 @@ public:
     int columnOf(const QString& field) const;
     // The table column behind a visible column, or nullptr (no table, or the table lacks it).
     const table::Column* tableColumn(int column) const;
+    // Kind and declared length of a field before any table has brought them (the declared
+    // columns of a statement not yet run), so that default widths are right from the start and
+    // stay as they are when the first rows arrive. A table's own columns take precedence.
+    void setColumnType(const QString& field, table::ValueKind kind, int maxLength);
     // Kind and declared length of the field, from the current table or else the last one seen
-    // (LongText while never seen).
+    // or set (LongText while never known).
     table::ValueKind columnKind(int column) const;
     int columnMaxLength(int column) const;
     // Numbers are right-aligned, everything else left-aligned.
@@ -99,6 +103,11 @@ public:
     int recordNumber(int row) const;
     // The table row shown at a display row, or -1 for a group row.
     int tableRow(int row) const;
+    // Whether a table row passes the filter (shown, or inside a collapsed group).
+    bool passesFilter(int tableRow) const;
+    // Expands every group that holds a table row, so that the row shows. False (and nothing
+    // changed) when the filter hides the row.
+    bool revealRecord(int tableRow);
     GroupRowInfo groupRow(int row) const;
     QString groupRowText(int row) const; // "field : value (count)"
     // A data cell as shown: texts as they are, numbers in general format (15 significant
@@ -139,6 +148,9 @@ public:
     // Every loaded value of a visible column as shown, blanks ("" for nulls and empty texts)
     // included once, sorted the way the column sorts; for the header drop-down.
     QStringList distinctValues(int column) const;
+    // Of a column's distinctValues(), those its own condition lets through (all of them when it
+    // has none): what the header drop-down shows ticked over a filter typed elsewhere.
+    QStringList valuesPassingFilter(int column, QStringList values) const;
 
     // --- Sorting ------------------------------------------------------------------------------
 

@@ -34,6 +34,7 @@ QLineEdit* FilterRow::createEditor(const QString& field)
     edit->setAccessibleName(field + QStringLiteral(" filter"));
     edit->setPlaceholderText(placeholderText());
     edit->setClearButtonEnabled(false);
+    edit->setFocusPolicy(Qt::ClickFocus);
     // The row draws the placeholder once across its width; each editor keeps it only as its
     // accessible hint, so it is drawn invisible here.
     QPalette pal = edit->palette();
@@ -65,17 +66,12 @@ void FilterRow::setFields(const QStringList& fields)
             ++it;
         }
     }
-    QWidget* previous = nullptr;
     for (const QString& field : fields) {
-        QLineEdit* edit = m_editors.value(field);
-        if (!edit) {
-            edit = createEditor(field);
+        if (!m_editors.contains(field)) {
+            QLineEdit* edit = createEditor(field);
             m_editors.insert(field, edit);
             edit->show();
         }
-        if (previous)
-            setTabOrder(previous, edit); // Tab walks the editors left to right
-        previous = edit;
     }
     update();
 }
@@ -115,6 +111,17 @@ void FilterRow::placeEditors(const QHeaderView* header)
     update();
 }
 
+void FilterRow::stepEditor(QObject* from, int step)
+{
+    int column = 0;
+    while (column < m_fields.size() && editorAt(column) != from)
+        ++column;
+    if (QLineEdit* next = editorAt(column + step); next && next->isVisible())
+        next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else
+        emit leaveRequested();
+}
+
 bool FilterRow::showsPlaceholder() const
 {
     for (const QLineEdit* edit : m_editors)
@@ -146,12 +153,23 @@ bool FilterRow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         update();
         break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down) {
             emit leaveRequested();
             return true;
         }
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            stepEditor(watched, 1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Backtab
+            || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier)) {
+            stepEditor(watched, -1);
+            return true;
+        }
         break;
+    }
     default:
         break;
     }

@@ -12,7 +12,9 @@ namespace grid {
 // The filter row: one editor per visible column, laid over the header's bottom margin at the
 // columns' positions. It belongs to the grid's container, not to the header, so that screen
 // readers see each editor. While every editor is empty and none has the focus, the row shows
-// "Click here to define a filter" across its width.
+// "Click here to define a filter" across its width. The editors are no tab stops of their window:
+// the grid leads into the row with Up from its first row, Tab and Shift+Tab walk the editors, and
+// Down, or Tab past either end, leads back to the rows.
 class FilterRow : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +35,7 @@ public:
 
 signals:
     void filterEdited(const QString& field, const QString& text);
-    // Down arrow in an editor: the user wants to go on to the rows.
+    // Down arrow in an editor, or Tab past either end: the user wants to go on to the rows.
     void leaveRequested();
 
 protected:
@@ -42,6 +44,7 @@ protected:
 
 private:
     QLineEdit* createEditor(const QString& field);
+    void stepEditor(QObject* from, int step);
     bool showsPlaceholder() const;
 
     QStringList m_fields;

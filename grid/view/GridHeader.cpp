@@ -1,12 +1,12 @@
 #include "grid/view/GridHeader.h"
 
-#include "grid/view/GroupByBox.h"
+#include "grid/view/ColumnDrag.h"
 
-#include <QDrag>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace grid {
 
@@ -30,6 +30,8 @@ GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
             emit sortClicked(logical, QGuiApplication::keyboardModifiers());
     });
 }
+
+GridHeader::~GridHeader() = default;
 
 void GridHeader::setFilterRowHeight(int height)
 {
@@ -165,10 +167,16 @@ void GridHeader::mousePressEvent(QMouseEvent* event)
 
 void GridHeader::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPoint pos = event->position().toPoint();
+    if (m_draggedSection >= 0) {
+        m_drag->moveTo(event->globalPosition().toPoint());
+        emit columnDragMoved(m_draggedSection, event->globalPosition().toPoint());
+        return;
+    }
     // Leaving the header upwards (towards the group-by box) turns the press into a drag.
-    if (m_pressedSection >= 0 && (event->buttons() & Qt::LeftButton)
-        && event->position().y() < -4) {
-        startGroupDrag(event);
+    if (m_pressedSection >= 0 && (event->buttons() & Qt::LeftButton) && pos.y() < 0
+        && ColumnDrag::pastDragDistance(m_pressPos, pos)) {
+        startColumnDrag(event);
         return;
     }
     QHeaderView::mouseMoveEvent(event);
@@ -177,6 +185,12 @@ void GridHeader::mouseMoveEvent(QMouseEvent* event)
 void GridHeader::mouseReleaseEvent(QMouseEvent* event)
 {
     m_pressedSection = -1;
+    if (m_draggedSection >= 0) {
+        const int dropped = std::exchange(m_draggedSection, -1);
+        m_drag.reset();
+        emit columnDropped(dropped, event->globalPosition().toPoint());
+        return;
+    }
     if (m_swallowRelease) {
         m_swallowRelease = false;
         return;
@@ -184,7 +198,7 @@ void GridHeader::mouseReleaseEvent(QMouseEvent* event)
     QHeaderView::mouseReleaseEvent(event);
 }
 
-void GridHeader::startGroupDrag(QMouseEvent* event)
+void GridHeader::startColumnDrag(QMouseEvent* event)
 {
     const int logical = m_pressedSection;
     m_pressedSection = -1;
@@ -200,17 +214,12 @@ void GridHeader::startGroupDrag(QMouseEvent* event)
     QHeaderView::mouseReleaseEvent(&release);
     m_suppressClick = false;
 
-    emit dragToGroupStarted(logical);
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(columnMimeType),
-                  model()->headerData(logical, Qt::Horizontal).toString().toUtf8());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical),
-                        viewport()->height());
-    drag->setPixmap(viewport()->grab(section));
-    drag->setHotSpot(m_pressPos - section.topLeft());
-    drag->exec(Qt::MoveAction);
+    const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), sectionHeight());
+    m_draggedSection = logical;
+    m_drag =
+        std::make_unique<ColumnDrag>(viewport()->grab(section), m_pressPos - section.topLeft());
+    m_drag->moveTo(event->globalPosition().toPoint());
+    emit columnDragMoved(logical, event->globalPosition().toPoint());
 }
 
 } // namespace grid

@@ -6,17 +6,22 @@
 #include <QHeaderView>
 #include <QSet>
 
+#include <memory>
+
 namespace grid {
+
+class ColumnDrag;
 
 // The column header. Sections are painted in the sheet's Header style with a sort mark and a
 // filter drop-down button; a bottom margin leaves room for the filter row, whose editors the
 // grid container places over it (they are not children of the header, so that screen readers
-// see them). Dragging a header upwards out of the header starts a drag that the group-by box
-// takes.
+// see them). Dragging a header upwards out of the header carries it (see ColumnDrag) to wherever
+// it is released; the grid decides what a release over its group-by box means.
 class GridHeader : public QHeaderView {
     Q_OBJECT
 public:
     explicit GridHeader(QWidget* parent = nullptr);
+    ~GridHeader() override;
 
     void setFilterRowHeight(int height);
     int filterRowHeight() const { return m_filterRowHeight; }
@@ -35,7 +40,9 @@ signals:
     // A section was clicked for sorting (not a drag, not the drop-down button).
     void sortClicked(int logicalIndex, Qt::KeyboardModifiers modifiers);
     void filterButtonClicked(int logicalIndex, const QPoint& globalBottomLeft);
-    void dragToGroupStarted(int logicalIndex);
+    // A header carried out of the header row: where the pointer is, and where it was released.
+    void columnDragMoved(int logicalIndex, const QPoint& globalPos);
+    void columnDropped(int logicalIndex, const QPoint& globalPos);
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -45,7 +52,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void startGroupDrag(QMouseEvent* event);
+    void startColumnDrag(QMouseEvent* event);
 
     int m_filterRowHeight = 0;
     QColor m_background;
@@ -57,6 +64,8 @@ private:
     QPoint m_pressPos;
     bool m_swallowRelease = false;
     bool m_suppressClick = false;
+    int m_draggedSection = -1;
+    std::unique_ptr<ColumnDrag> m_drag;
 };
 
 } // namespace grid

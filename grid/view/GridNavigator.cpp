@@ -204,11 +204,14 @@ void GridNavigator::setRecordPosition(qsizetype recordNumber, qsizetype recordCo
     m_recordNumber = recordNumber;
     m_recordCount = recordCount;
     m_info->setText(infoText());
+    m_info->setAccessibleDescription(infoText());
 }
 
-void GridNavigator::setBookmarkSet(bool set)
+void GridNavigator::setAvailable(bool focusedOnRecord, bool bookmarkReachable, bool refreshable)
 {
-    m_bookmarkSet = set;
+    m_focusedOnRecord = focusedOnRecord;
+    m_bookmarkReachable = bookmarkReachable;
+    m_refreshable = refreshable;
     updateEnabled();
 }
 
@@ -231,9 +234,11 @@ void GridNavigator::updateEnabled()
         else if (isEditingButton(which))
             enabled = false; // the grid is read-only
         else if (which == NavigatorButton::SaveBookmark)
-            enabled = m_focusedRow >= 0;
+            enabled = m_focusedRow >= 0 && m_focusedOnRecord;
         else if (which == NavigatorButton::GotoBookmark)
-            enabled = m_bookmarkSet;
+            enabled = m_bookmarkReachable;
+        else if (which == NavigatorButton::Refresh)
+            enabled = m_refreshable;
         m_buttons[std::size_t(i)]->setEnabled(enabled);
     }
 }

@@ -33,7 +33,9 @@ inline constexpr int navigatorButtonCount = 15;
 QString navigatorButtonName(NavigatorButton button);
 
 // The bar below the rows: record-moving buttons, the (disabled) editing buttons of a read-only
-// grid, refresh, bookmarks, the filter builder, and the "N of M" record-position panel.
+// grid, refresh, bookmarks, the filter builder, and the "N of M" record-position panel. The
+// panel is named "Record position" for screen readers and gives its "N of M" as its accessible
+// description, so that both what it is and what it says can be heard.
 class GridNavigator : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +48,10 @@ public:
     // position among the records shown (0 for none) and their number. Without groups these are
     // the row position and the row count that setPosition() gives.
     void setRecordPosition(qsizetype recordNumber, qsizetype recordCount);
-    void setBookmarkSet(bool set);
+    // What the other buttons can do now; a button that could do nothing is disabled. Save
+    // Bookmark needs a focused record (a group row is none), Go to Bookmark a bookmark the filter
+    // lets show, Refresh rows that were loaded.
+    void setAvailable(bool focusedOnRecord, bool bookmarkReachable, bool refreshable);
     QString infoText() const;
     QLabel* infoPanel() const { return m_info; }
 
@@ -62,7 +67,9 @@ private:
     qsizetype m_rowCount = 0;
     qsizetype m_recordNumber = 0;
     qsizetype m_recordCount = 0;
-    bool m_bookmarkSet = false;
+    bool m_focusedOnRecord = false;
+    bool m_bookmarkReachable = false;
+    bool m_refreshable = false;
 };
 
 } // namespace grid

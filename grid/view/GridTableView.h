@@ -31,6 +31,9 @@ public:
 
     // Rows that fit in the viewport (for Prior Page / Next Page).
     int rowsPerPage() const;
+    // No incremental search: a letter key never moves the focused row (the row that Save
+    // Bookmark and Ctrl+C act on), and no key scans every row.
+    void keyboardSearch(const QString&) override { }
     // The expand/collapse box of a group row, in viewport coordinates.
     QRect groupButtonRect(int row) const;
 

@@ -28,6 +28,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent), m_sheet(GridStyleSheet::d
 {
     setAccessibleName(QStringLiteral("Grid"));
     buildParts();
+    setFocusProxy(m_view);
     connectParts();
     setStyleSheet(m_sheet);
     applyChange([] {});
@@ -104,6 +105,10 @@ void GridView::connectParts()
             });
     connect(head, &GridHeader::filterButtonClicked, this,
             [this](int logical, const QPoint&) { openValueFilter(logical); });
+    connect(head, &GridHeader::columnDragMoved, this, [this](int, const QPoint& globalPos) {
+        m_groupBox->showDropLevel(m_groupBox->levelAtGlobal(globalPos));
+    });
+    connect(head, &GridHeader::columnDropped, this, &GridView::dropHeader);
     head->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(head, &QWidget::customContextMenuRequested, this, [this, head](const QPoint& pos) {
         showColumnMenu(head->logicalIndexAt(pos), head->viewport()->mapToGlobal(pos));
@@ -128,12 +133,12 @@ void GridView::connectParts()
     connect(m_filterRow, &FilterRow::filterEdited, this, &GridView::setFilterRowText);
     connect(m_filterRow, &FilterRow::leaveRequested, this,
             [this] { m_view->setFocus(Qt::OtherFocusReason); });
-    connect(m_groupBox, &GroupByBox::groupDropped, this, &GridView::groupBy);
-    connect(m_groupBox, &GroupByBox::removeRequested, this, [this](int level) {
-        const QStringList fields = m_engine.groupFields();
-        if (level >= 0 && level < fields.size())
-            ungroup(fields[level]);
-    });
+    connect(m_groupBox, &GroupByBox::orderReversed, this,
+            [this](int level) { toggleSort(m_engine.groupFields().value(level)); });
+    connect(m_groupBox, &GroupByBox::levelMoved, this,
+            [this](int from, int to) { groupBy(m_engine.groupFields().value(from), to); });
+    connect(m_groupBox, &GroupByBox::levelRemoved, this,
+            [this](int level) { ungroup(m_engine.groupFields().value(level)); });
     connect(m_filterPanel, &FilterPanel::clearRequested, this, &GridView::clearFilter);
     connect(m_filterPanel, &FilterPanel::customizeRequested, this, &GridView::openFilterBuilder);
     connect(m_navigator, &GridNavigator::clicked, this, &GridView::navigate);
@@ -179,7 +184,10 @@ void GridView::syncParts(int row, const QString& field)
     restoreSectionOrder();
     applyColumnWidths();
     const QStringList fields = visibleFields();
-    m_groupBox->setLevels(m_engine.groupFields());
+    QList<Qt::SortOrder> groupOrders;
+    for (const QString& grouped : m_engine.groupFields())
+        groupOrders.append(m_engine.sortOrder(grouped).value_or(Qt::AscendingOrder));
+    m_groupBox->setLevels(m_engine.groupFields(), groupOrders);
     m_filterRow->setFields(fields);
     QHash<int, Qt::SortOrder> marks;
     QSet<int> filtered;
@@ -266,15 +274,17 @@ void GridView::setColumns(const QList<ColumnSpec>& columns)
         for (const ColumnSpec& spec : columns)
             fields.append(spec.field);
         m_engine.setColumns(fields);
-        for (const ColumnSpec& spec : columns)
+        for (const ColumnSpec& spec : columns) {
             m_engine.setColumnWidth(spec.field, spec.width);
+            if (spec.kind)
+                m_engine.setColumnType(spec.field, *spec.kind, spec.maxLength);
+        }
     });
 }
 
 void GridView::setTable(table::TablePtr table)
 {
     m_bookmark = -1; // a reload gives the rows new identities
-    m_navigator->setBookmarkSet(false);
     applyChange([&] { m_engine.setTable(std::move(table)); });
 }
 
@@ -438,12 +448,11 @@ void GridView::navigate(NavigatorButton button)
     case NavigatorButton::SaveBookmark:
         if (row >= 0 && !m_engine.isGroupRow(row)) {
             m_bookmark = m_engine.tableRow(row);
-            m_navigator->setBookmarkSet(true);
+            updateNavigator();
         }
         break;
     case NavigatorButton::GotoBookmark:
-        if (const int display = m_bookmark >= 0 ? displayRowOf(m_bookmark) : -1; display >= 0)
-            setFocusedRow(display);
+        goToBookmark();
         break;
     case NavigatorButton::Filter:
         openFilterBuilder();
@@ -453,17 +462,25 @@ void GridView::navigate(NavigatorButton button)
     }
 }
 
+void GridView::goToBookmark()
+{
+    if (m_bookmark < 0 || !m_engine.passesFilter(m_bookmark))
+        return;
+    if (displayRowOf(m_bookmark) < 0)
+        applyChange([&] { m_engine.revealRecord(m_bookmark); });
+    setFocusedRow(displayRowOf(m_bookmark));
+}
+
 void GridView::openValueFilter(int column)
 {
     const QString field = m_engine.fieldName(column);
     if (field.isEmpty())
         return;
-    const ColumnFilter current = m_engine.columnFilter(field);
-    const bool pickedList =
-        current.conditions.size() == 1 && current.conditions[0].op == FilterOperator::InList;
-    auto* popup = new ValueFilterPopup(field, m_engine.distinctValues(column),
-                                       pickedList ? current.conditions[0].values : QStringList(),
-                                       !pickedList, this);
+    // The list opens on what the column's condition lets through, whoever set it: a value list
+    // picked here, a pattern typed in the filter row, a condition of the builder.
+    const QStringList values = m_engine.distinctValues(column);
+    auto* popup = new ValueFilterPopup(field, values, m_engine.valuesPassingFilter(column, values),
+                                       m_engine.columnFilter(field).isEmpty(), this);
     connect(popup, &ValueFilterPopup::applied, this,
             [this, field](const QStringList& values, bool all) {
                 setColumnFilter(field, all ? ColumnFilter() : ColumnFilter::inList(values));
@@ -475,6 +492,14 @@ void GridView::openValueFilter(int column)
         at.setX(std::min(at.x(), screen->availableGeometry().right() - popup->width()));
     popup->move(at);
     popup->show();
+}
+
+void GridView::dropHeader(int logical, const QPoint& globalPos)
+{
+    m_groupBox->showDropLevel(-1);
+    const int level = m_groupBox->levelAtGlobal(globalPos);
+    if (level >= 0)
+        groupBy(m_engine.fieldName(logical), level);
 }
 
 void GridView::openFilterBuilder()
@@ -598,18 +623,18 @@ void GridView::updateNavigator()
     m_navigator->setPosition(row, m_model->rowCount());
     // The info panel counts records, not group rows.
     m_navigator->setRecordPosition(m_engine.recordNumber(row), m_engine.filteredRowCount());
+    m_navigator->setAvailable(row >= 0 && !m_engine.isGroupRow(row),
+                              m_bookmark >= 0 && m_engine.passesFilter(m_bookmark),
+                              m_engine.table() != nullptr);
 }
 
 void GridView::updateTabOrder()
 {
-    // Left to right, top to bottom: group levels, filter editors, rows, footer, filter panel,
-    // navigator.
-    QList<QWidget*> chain;
-    for (QToolButton* level : m_groupBox->levelButtons())
-        chain.append(level);
-    for (const QString& field : m_filterRow->fields())
-        chain.append(m_filterRow->editor(field));
-    chain.append(m_view);
+    // The rows first: they are the grid's place in its window's tab order. Then what lies below
+    // them, left to right, and the group levels. The filter editors close the grid's part of the
+    // chain without being tab stops (Up on the first row reaches them, Tab walks among them),
+    // so that a grid of many columns is not a long walk between its window's controls.
+    QList<QWidget*> chain{m_view};
     for (const QString& field : m_filterRow->fields())
         if (QLabel* total = m_footer->cell(field); total && total->focusPolicy() != Qt::NoFocus)
             chain.append(total);
@@ -619,6 +644,10 @@ void GridView::updateTabOrder()
     for (int i = 0; i < navigatorButtonCount; ++i)
         chain.append(m_navigator->button(NavigatorButton(i)));
     chain.append(m_navigator->infoPanel());
+    for (QToolButton* level : m_groupBox->levelButtons())
+        chain.append(level);
+    for (const QString& field : m_filterRow->fields())
+        chain.append(m_filterRow->editor(field));
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }

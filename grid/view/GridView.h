@@ -4,6 +4,7 @@
 #include "grid/engine/GridEngine.h"
 #include "grid/view/GridStyleSheet.h"
 #include "table/Table.h"
+#include "table/ValueKind.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QScrollBar;
 
@@ -27,16 +29,22 @@ class GroupByBox;
 enum class NavigatorButton;
 
 // A column of the grid: the field it shows and its width in pixels (-1: the default width,
-// from the field's type and the Content style's "0").
+// from the field's type and the Content style's "0"). The field's kind and declared length, when
+// known before any rows arrive, give the default width its right size from the start.
 struct ColumnSpec {
     QString field;
     int width = -1;
+    std::optional<table::ValueKind> kind = std::nullopt;
+    int maxLength = 0;
 };
 
 // The data grid: group-by box, header with its filter row, rows with the indicator column,
 // optional footer, filter panel and navigator bar, all children of this container so that
-// screen readers reach each of them. It shows a fully fetched table through a GridEngine;
-// filtering, sorting and grouping only choose which loaded rows show and in which order.
+// screen readers reach each of them. The rows stand for the grid in its window's tab order:
+// focusing the grid focuses them, and Tab goes on through the parts below the rows and the group
+// levels before it leaves the grid. The filter row is reached with Up from the first row. It shows
+// a fully fetched table through a GridEngine; filtering, sorting and grouping only choose which
+// loaded rows show and in which order.
 class GridView : public QWidget {
     Q_OBJECT
 public:
@@ -78,6 +86,8 @@ public:
     void openFilterBuilder();
     void openValueFilter(int column);
     void navigate(NavigatorButton button);
+    // Focuses the bookmarked record, opening the groups around it.
+    void goToBookmark();
 
     // --- Parts, for tests and for windows that place focus ---
     GridTableView* tableView() const { return m_view; }
@@ -115,6 +125,7 @@ private:
     void updateNavigator();
     void updateTabOrder();
     void showColumnMenu(int column, const QPoint& globalPos);
+    void dropHeader(int logical, const QPoint& globalPos);
     QStringList visibleFields() const;
     QStringList filterableFields() const;
 

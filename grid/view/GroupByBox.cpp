@@ -1,18 +1,23 @@
 #include "grid/view/GroupByBox.h"
 
-#include <QDragEnterEvent>
+#include "grid/view/ColumnDrag.h"
+
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 
 namespace grid {
 
+namespace {
+const QColor lineColour(0x1C, 0x3F, 0x7A);
+} // namespace
+
 GroupByBox::GroupByBox(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Group by box"));
-    setAcceptDrops(true);
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(8, 6, 8, 6);
     m_layout->setSpacing(10);
@@ -24,6 +29,8 @@ GroupByBox::GroupByBox(QWidget* parent) : QWidget(parent)
     setStyleSheetColours(GridStyleSheet::devExpress());
     rebuild();
 }
+
+GroupByBox::~GroupByBox() = default;
 
 QString GroupByBox::placeholderText() const
 {
@@ -46,10 +53,15 @@ void GroupByBox::setStyleSheetColours(const GridStyleSheet& sheet)
     update();
 }
 
-void GroupByBox::setLevels(const QStringList& fields)
+void GroupByBox::setLevels(const QStringList& fields, const QList<Qt::SortOrder>& orders)
 {
-    if (fields == m_levels)
+    m_orders = orders;
+    if (fields == m_levels) {
+        // Only an order changed: the buttons stay, and so does the focus on one of them.
+        for (int level = 0; level < m_chips.size(); ++level)
+            describe(level);
         return;
+    }
     m_levels = fields;
     rebuild();
 }
@@ -66,11 +78,7 @@ void GroupByBox::rebuild()
     m_placeholder->setVisible(m_levels.isEmpty());
     for (int level = 0; level < m_levels.size(); ++level) {
         auto* chip = new QToolButton(this);
-        chip->setText(m_levels[level]);
         chip->setFont(m_chipFont);
-        chip->setAccessibleName(QStringLiteral("Grouped by ") + m_levels[level]);
-        chip->setAccessibleDescription(QStringLiteral("Press to remove this grouping"));
-        chip->setToolTip(QStringLiteral("Click to remove this grouping"));
         chip->setFocusPolicy(Qt::TabFocus);
         chip->setAutoFillBackground(true);
         QPalette pal = chip->palette();
@@ -82,11 +90,27 @@ void GroupByBox::rebuild()
             QStringLiteral(
                 "QToolButton{background:%1;color:%2;border:1px solid #1C3F7A;padding:3px 8px;}")
                 .arg(m_chipBackground.name(), m_chipText.name()));
-        connect(chip, &QToolButton::clicked, this, [this, level] { emit removeRequested(level); });
+        connect(chip, &QToolButton::clicked, this, [this, level] { emit orderReversed(level); });
+        chip->installEventFilter(this);
         m_layout->insertWidget(level, chip);
         m_chips.append(chip);
+        describe(level);
     }
     update();
+}
+
+void GroupByBox::describe(int level)
+{
+    QToolButton* chip = m_chips[level];
+    const bool descending = m_orders.value(level, Qt::AscendingOrder) == Qt::DescendingOrder;
+    chip->setText(m_levels[level]
+                  + (descending ? QStringLiteral(" \u25BC") : QStringLiteral(" \u25B2")));
+    chip->setAccessibleName(QStringLiteral("Grouped by ") + m_levels[level]);
+    chip->setAccessibleDescription(
+        (descending ? QStringLiteral("Descending. ") : QStringLiteral("Ascending. "))
+        + QStringLiteral("Press to reverse the order, Delete to remove this grouping"));
+    chip->setToolTip(QStringLiteral("Click to reverse the order. Drag to another place to move "
+                                    "this grouping, or onto the headers to remove it"));
 }
 
 int GroupByBox::levelAt(int x) const
@@ -97,36 +121,92 @@ int GroupByBox::levelAt(int x) const
     return int(m_chips.size());
 }
 
-// A header of another grid of the program (another report window) drags the same kind of data,
-// but its columns are not ours: such a drag is refused. (A drag from outside the program has no
-// source widget; a field it names that this grid lacks is ignored by the engine.)
-bool GroupByBox::acceptsDrag(const QDropEvent* event) const
+int GroupByBox::levelAtGlobal(const QPoint& globalPos) const
 {
-    if (!event->mimeData()->hasFormat(QString::fromLatin1(columnMimeType)))
-        return false;
-    const auto* source = qobject_cast<const QWidget*>(event->source());
-    return !source || (parentWidget() && parentWidget()->isAncestorOf(source));
+    const QPoint at = mapFromGlobal(globalPos);
+    return rect().contains(at) ? levelAt(at.x()) : -1;
 }
 
-void GroupByBox::dragEnterEvent(QDragEnterEvent* event)
+void GroupByBox::showDropLevel(int level)
 {
-    if (acceptsDrag(event))
-        event->acceptProposedAction();
+    if (level != m_dropLevel) {
+        m_dropLevel = level;
+        update();
+    }
 }
 
-void GroupByBox::dragMoveEvent(QDragMoveEvent* event)
+bool GroupByBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (acceptsDrag(event))
-        event->acceptProposedAction();
+    auto* chip = qobject_cast<QToolButton*>(watched);
+    const int level = chip ? int(m_chips.indexOf(chip)) : -1;
+    if (level >= 0) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return levelButtonMouse(level, chip, event);
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+                emit levelRemoved(level);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
-void GroupByBox::dropEvent(QDropEvent* event)
+// A level's button is pressed and released for a click, or carried: the button keeps the mouse
+// while it is held, so its moves and its release come here.
+bool GroupByBox::levelButtonMouse(int level, QToolButton* chip, QEvent* event)
 {
-    const QByteArray field = event->mimeData()->data(QString::fromLatin1(columnMimeType));
-    if (field.isEmpty() || !acceptsDrag(event))
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    const QPoint global = mouse->globalPosition().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressedLevel = level;
+            m_pressPos = pos;
+        }
+        return false; // the button shows itself pressed
+    case QEvent::MouseMove:
+        if (!m_drag && m_pressedLevel == level && (mouse->buttons() & Qt::LeftButton)
+            && ColumnDrag::pastDragDistance(m_pressPos, pos)) {
+            chip->setDown(false); // a carried button is no click
+            m_drag = std::make_unique<ColumnDrag>(chip->grab(), m_pressPos);
+        }
+        if (!m_drag)
+            return false;
+        m_drag->moveTo(global);
+        showDropLevel(levelAtGlobal(global));
+        return true;
+    default:
+        m_pressedLevel = -1;
+        if (m_drag && mouse->button() == Qt::LeftButton) {
+            m_drag.reset();
+            showDropLevel(-1);
+            dropLevel(level, global);
+        }
+        return false; // the button, no longer down, lets the release pass without a click
+    }
+}
+
+void GroupByBox::dropLevel(int level, const QPoint& globalPos)
+{
+    const int at = levelAtGlobal(globalPos);
+    if (at < 0) {
+        emit levelRemoved(level);
         return;
-    event->acceptProposedAction();
-    emit groupDropped(QString::fromUtf8(field), levelAt(event->position().toPoint().x()));
+    }
+    // levelAt() counts the carried button itself: past it, the places shift by one.
+    const int to = at > level ? at - 1 : at;
+    if (to != level)
+        emit levelMoved(level, to);
 }
 
 void GroupByBox::paintEvent(QPaintEvent*)
@@ -134,13 +214,22 @@ void GroupByBox::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), m_background);
     // Levels are joined by a thin line, showing that each groups within the one before.
-    p.setPen(QColor(0x1C, 0x3F, 0x7A));
+    p.setPen(lineColour);
     for (int i = 1; i < m_chips.size(); ++i) {
         const QRect a = m_chips[i - 1]->geometry();
         const QRect b = m_chips[i]->geometry();
         const int y = a.bottom() + 3;
         p.drawLine(a.center().x(), a.bottom(), a.center().x(), y);
         p.drawLine(a.center().x(), y, b.left(), y);
+    }
+    // Where a carried column would go.
+    if (m_dropLevel >= 0) {
+        int x = 8;
+        if (m_dropLevel < m_chips.size())
+            x = m_chips[m_dropLevel]->geometry().left() - 5;
+        else if (!m_chips.isEmpty())
+            x = m_chips.last()->geometry().right() + 5;
+        p.fillRect(QRect(x - 1, 3, 3, height() - 6), lineColour);
     }
 }
 

@@ -20,6 +20,7 @@ CheckListModel::CheckListModel(QStringList values, const QStringList& checked, b
         m_checked[std::size_t(i)] = allChecked || picked.contains(m_values[i]);
         m_checkedCount += m_checked[std::size_t(i)];
     }
+    m_opened = m_checked;
 }
 
 int CheckListModel::rowCount(const QModelIndex& parent) const
@@ -110,7 +111,8 @@ ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& valu
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        emit applied(m_model->checkedValues(), m_model->allChecked());
+        if (m_model->isChanged())
+            emit applied(m_model->checkedValues(), m_model->allChecked());
         close();
     });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);

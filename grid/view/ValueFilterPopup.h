@@ -26,6 +26,8 @@ public:
 
     QStringList checkedValues() const;
     bool allChecked() const;
+    // Whether any tick differs from the ticks the list opened with.
+    bool isChanged() const { return m_checked != m_opened; }
     // How a blank ("" = null or empty text) is listed.
     static QString blankCaption() { return QStringLiteral("(Blanks)"); }
 
@@ -34,15 +36,18 @@ private:
 
     QStringList m_values;
     std::vector<char> m_checked;
+    std::vector<char> m_opened;
     qsizetype m_checkedCount = 0;
 };
 
-// The header's filter drop-down: pick the values a column may show. OK applies, Escape or
-// Cancel closes without change.
+// The header's filter drop-down: pick the values a column may show. It opens with the values the
+// column's condition lets through ticked (all of them without one). OK or Enter applies the picked
+// values only when a tick was changed, so opening and confirming never replaces a condition typed
+// elsewhere; Escape or Cancel closes without change.
 class ValueFilterPopup : public QFrame {
     Q_OBJECT
 public:
-    // checked: the values picked now; allChecked when the column has no value filter.
+    // checked: the values the column shows now; allChecked when the column has no condition.
     ValueFilterPopup(const QString& field, const QStringList& values, const QStringList& checked,
                      bool allChecked, QWidget* parent = nullptr);
 
@@ -50,7 +55,7 @@ public:
     QPushButton* okButton() const { return m_ok; }
 
 signals:
-    // all = every value picked (the column's filter goes away).
+    // all = every value picked (the column's filter goes away). Emitted only after a change.
     void applied(const QStringList& values, bool all);
 
 protected:

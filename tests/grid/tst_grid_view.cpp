@@ -110,6 +110,42 @@ struct Fixture {
         return grid->navigator()->button(which);
     }
 
+    // Carries a header with the mouse and lets it go at a global position: press on the
+    // section, move out of the header, release.
+    void dragHeader(const QString& field, const QPoint& globalDrop) const
+    {
+        QWidget* viewport = grid->header()->viewport();
+        const int column = grid->engine().columnOf(field);
+        const QPoint press(grid->header()->sectionViewportPosition(column) + 8,
+                           grid->header()->sectionHeight() / 2);
+        const QPoint drop = viewport->mapFromGlobal(globalDrop);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+        QTest::mouseMove(viewport, press + QPoint(0, -2)); // not yet a drag
+        QTest::mouseMove(viewport, drop);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, drop);
+    }
+    // The same with a group level's button.
+    void dragLevel(int level, const QPoint& globalDrop) const
+    {
+        QToolButton* button = grid->groupByBox()->levelButtons().value(level);
+        QVERIFY(button);
+        const QPoint press = button->rect().center();
+        const QPoint drop = button->mapFromGlobal(globalDrop);
+        QTest::mousePress(button, Qt::LeftButton, {}, press);
+        QTest::mouseMove(button, press + QPoint(2, 0)); // not yet a drag
+        QTest::mouseMove(button, drop);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, drop);
+    }
+    // A global point in the group-by box, left of a level's button (or right of them all).
+    QPoint inGroupBox(int beforeLevel) const
+    {
+        grid::GroupByBox* box = grid->groupByBox();
+        const auto& buttons = box->levelButtons();
+        const int x = beforeLevel < buttons.size() ? buttons[beforeLevel]->geometry().left() + 2
+                                                   : box->width() - 20;
+        return box->mapToGlobal(QPoint(x, box->height() / 2));
+    }
+
     // The colour painted at the right end of a row's "nume" cell (left-aligned text leaves it
     // blank).
     QColor paintedRowColour(int row) const
@@ -123,6 +159,34 @@ struct Fixture {
     }
 };
 
+// Pixels of a widget's picture within a rectangle that are darker than the light backgrounds of
+// the rows and the filter row: painted text (the filter row's hint is grey).
+int darkPixels(QWidget* widget, const QRect& area)
+{
+    const QImage image = widget->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(int(x * ratio), int(y * ratio))) < 230)
+                ++dark;
+    return dark;
+}
+
+// A tall table: 60 rows numbered 1 to 60.
+table::TablePtr manyRows()
+{
+    std::vector<std::vector<Cell>> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.push_back(
+            {std::string("R") + std::to_string(i), std::string("IT"), double(i), Cell{}});
+    return makeTable({{"nume", ValueKind::Text, 30},
+                      {"dept", ValueKind::Text, 10},
+                      {"marca", ValueKind::Integer},
+                      {"note", ValueKind::LongText}},
+                     rows);
+}
+
 } // namespace
 
 class GridViewTest : public QObject {
@@ -130,6 +194,7 @@ class GridViewTest : public QObject {
 
 private slots:
     void beforeTheFirstLoadOnlyHeadersShow();
+    void emptyTextAndFilterHintArePainted();
     void filterRowTypingAppliesAtEveryKeystroke();
     void rowColoursAlternateByDisplayPosition();
     void focusedRowTakesSelectionOrInactive();
@@ -138,9 +203,12 @@ private slots:
     void headerClickSortsAndReverses();
     void keyboardMovesAndCopies();
     void groupByDropAndGroupRowKeys();
+    void groupLevelButtonsReverseMoveAndRemove();
     void navigatorButtonsFollowThePosition();
     void bookmarkReturnsToItsRow();
     void headerDropDownPicksValues();
+    void headerDropDownKeepsATypedFilter();
+    void pageButtonsMoveByTheRowsShown();
     void footerSummaryIsReadable();
     void everyControlHasAnAccessibleName();
     void tabWalksThePartsInOrder();
@@ -181,6 +249,27 @@ void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
     QCOMPARE(grid->tableView()->model()->rowCount(), 0);
     QCOMPARE(grid->header()->count(), 4);
     QCOMPARE(grid->navigator()->infoText(), QString("0 of 0"));
+}
+
+void GridViewTest::emptyTextAndFilterHintArePainted()
+{
+    Fixture f;
+    f.grid->clearRows();
+    // "<No data to display>" across the top of the empty rows.
+    grid::GridTableView* view = f.grid->tableView();
+    const QFontMetrics metrics = view->fontMetrics();
+    const int textWidth = metrics.horizontalAdvance(view->noDataText());
+    const QRect noData((view->viewport()->width() - textWidth) / 2, 8, textWidth,
+                       metrics.height() + 4);
+    QVERIFY(darkPixels(view->viewport(), noData) > 20);
+    // The filter row's hint, while no editor holds text or the focus; typing takes it away.
+    grid::FilterRow* row = f.grid->filterRow();
+    const QRect hint(30, 2, 100, row->height() - 4); // right of where typed text begins
+    QVERIFY(darkPixels(row, hint) > 20);
+    QLineEdit* nume = f.filterEditor("nume");
+    nume->setFocus();
+    QTest::keyClick(nume, Qt::Key_X);
+    QCOMPARE(darkPixels(row, hint), 0);
 }
 
 void GridViewTest::filterRowTypingAppliesAtEveryKeystroke()
@@ -312,6 +401,21 @@ void GridViewTest::defaultAndGivenColumnWidths()
     QCOMPARE(f.grid->columnWidth("dept"), 10 * zero + 4);
     QCOMPARE(f.grid->columnWidth("note"), 10 * zero + 4); // long text: 10 characters
     QCOMPARE(f.grid->columnWidth("marca"), 60);           // a width of its own
+
+    // Kinds declared before any rows arrive size the columns from the start, and the first
+    // rows change nothing.
+    grid::GridView fresh;
+    fresh.setColumns({{"nume", -1, ValueKind::Text, 30},
+                      {"dept", -1, ValueKind::Text, 10},
+                      {"marca", -1, ValueKind::Integer},
+                      {"note", -1, ValueKind::LongText}});
+    const QList<int> before{fresh.columnWidth("nume"), fresh.columnWidth("dept"),
+                            fresh.columnWidth("marca"), fresh.columnWidth("note")};
+    QCOMPARE(before, (QList<int>{30 * zero + 4, 10 * zero + 4, 10 * zero + 4, 10 * zero + 4}));
+    fresh.setTable(people());
+    QCOMPARE((QList<int>{fresh.columnWidth("nume"), fresh.columnWidth("dept"),
+                         fresh.columnWidth("marca"), fresh.columnWidth("note")}),
+             before);
 }
 
 void GridViewTest::headerClickSortsAndReverses()
@@ -359,6 +463,10 @@ void GridViewTest::keyboardMovesAndCopies()
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(f.info(), QString("3 of 5"));
+    // No incremental search: a letter key leaves the focus where it is ("Eva" is row 4).
+    QTest::keyClick(view, Qt::Key_E);
+    QTest::keyClicks(view, "ev");
+    QCOMPARE(f.info(), QString("3 of 5"));
 
     // Ctrl+C: the focused row's cells as tab-separated text (a tab inside a value becomes a
     // space, so the pasted cells stay in their columns) and as an HTML table.
@@ -381,20 +489,14 @@ void GridViewTest::keyboardMovesAndCopies()
 void GridViewTest::groupByDropAndGroupRowKeys()
 {
     Fixture f;
-    // A header dropped on the group-by box.
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(grid::columnMimeType), "dept");
+    // A header carried into the group-by box with the mouse.
     grid::GroupByBox* box = f.grid->groupByBox();
-    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, mime, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(box, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, mime, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(box, &drop);
-    delete mime;
+    f.dragHeader("dept", f.inGroupBox(0));
     QCOMPARE(f.grid->engine().groupFields(), QStringList{"dept"});
     QCOMPARE(box->levels(), QStringList{"dept"});
     QCOMPARE(f.grid->engine().columnOf("dept"), -1); // shown by the group rows now
     QCOMPARE(f.grid->filterRow()->editor("dept"), nullptr);
+    QVERIFY(f.grid->engine().sortKeys().isEmpty()); // the press was no sorting click
 
     grid::GridTableView* view = f.grid->tableView();
     QCOMPARE(f.rows(), 2);
@@ -417,16 +519,63 @@ void GridViewTest::groupByDropAndGroupRowKeys()
     QCOMPARE(f.rows(), 4);
     QCOMPARE(f.cell(1, "nume"), QString("ABC"));
 
-    // Pressing the level's button in the box removes the grouping; the column comes back.
-    QCOMPARE(box->levelButtons().size(), 1);
-    QToolButton* level = box->levelButtons().first();
-    QCOMPARE(level->accessibleName(), QString("Grouped by dept"));
-    QTest::mouseClick(level, Qt::LeftButton);
-    QCOMPARE(f.grid->engine().groupFields(), QStringList{});
-    QVERIFY(box->levelButtons().isEmpty());
-    QCOMPARE(f.grid->engine().columnOf("dept"), 1);
-    QVERIFY(f.grid->filterRow()->editor("dept"));
+    // A header let go outside the box groups nothing.
+    f.dragHeader("nume", f.grid->mapToGlobal(QPoint(5, f.grid->height() - 5)));
+    QCOMPARE(f.grid->engine().groupFields(), QStringList{"dept"});
+    // Let go left of the "dept" level, a header becomes the outer level; right of it, the inner.
+    f.dragHeader("nume", f.inGroupBox(0));
+    QCOMPARE(f.grid->engine().groupFields(), (QStringList{"nume", "dept"}));
+    f.grid->ungroup("nume");
+    f.dragHeader("marca", f.inGroupBox(1));
+    QCOMPARE(f.grid->engine().groupFields(), (QStringList{"dept", "marca"}));
+}
+
+void GridViewTest::groupLevelButtonsReverseMoveAndRemove()
+{
+    Fixture f;
+    f.grid->groupBy("dept");
+    f.grid->groupBy("nume");
+    grid::GroupByBox* box = f.grid->groupByBox();
+    QTRY_VERIFY(box->levelButtons().value(1) && box->levelButtons()[1]->isVisible());
+    QCOMPARE(f.cell(0, "marca"), QString("dept : HR (2)"));
+
+    // A click reverses the level's order, as a header click does for a column; the button says so.
+    QToolButton* dept = box->levelButtons()[0];
+    QCOMPARE(dept->accessibleName(), QString("Grouped by dept"));
+    QTest::mouseClick(dept, Qt::LeftButton);
+    QCOMPARE(f.grid->engine().groupFields(), (QStringList{"dept", "nume"}));
+    QCOMPARE(f.grid->engine().sortOrder("dept"), std::optional(Qt::DescendingOrder));
+    QCOMPARE(f.cell(0, "marca"), QString("dept : IT (3)"));
+    QVERIFY(dept->accessibleDescription().startsWith("Descending"));
+    QTest::mouseClick(dept, Qt::LeftButton);
+    QCOMPARE(f.grid->engine().sortOrder("dept"), std::optional(Qt::AscendingOrder));
+
+    // Carried to another place in the box, a level moves there.
+    f.dragLevel(0, f.inGroupBox(2));
+    QCOMPARE(f.grid->engine().groupFields(), (QStringList{"nume", "dept"}));
+    QTRY_COMPARE(box->levelButtons().size(), 2);
+    f.dragLevel(1, f.inGroupBox(0));
+    QCOMPARE(f.grid->engine().groupFields(), (QStringList{"dept", "nume"}));
+
+    // Carried back onto the headers, or away from the box, a level goes.
+    QTRY_COMPARE(box->levelButtons().size(), 2);
+    grid::GridHeader* header = f.grid->header();
+    f.dragLevel(1, header->viewport()->mapToGlobal(QPoint(30, header->sectionHeight() / 2)));
+    QCOMPARE(f.grid->engine().groupFields(), QStringList{"dept"});
+    QVERIFY(f.grid->filterRow()->editor("nume"));
+    QTRY_COMPARE(box->levelButtons().size(), 1);
+    f.dragLevel(0, f.grid->mapToGlobal(QPoint(f.grid->width() / 2, f.grid->height() + 40)));
+    QVERIFY(f.grid->engine().groupFields().isEmpty());
     QCOMPARE(f.rows(), 5);
+
+    // From the keyboard: Space reverses, Delete removes.
+    f.grid->groupBy("dept");
+    QTRY_COMPARE(box->levelButtons().size(), 1);
+    QToolButton* level = box->levelButtons()[0];
+    QTest::keyClick(level, Qt::Key_Space);
+    QCOMPARE(f.grid->engine().sortOrder("dept"), std::optional(Qt::DescendingOrder));
+    QTest::keyClick(level, Qt::Key_Delete);
+    QVERIFY(f.grid->engine().groupFields().isEmpty());
 }
 
 void GridViewTest::navigatorButtonsFollowThePosition()
@@ -464,10 +613,24 @@ void GridViewTest::navigatorButtonsFollowThePosition()
     f.button(B::Refresh)->click();
     QCOMPARE(refresh.count(), 1);
 
-    // No rows: nothing to move to.
+    // On a group row there is no record to bookmark.
+    f.grid->groupBy("dept");
+    f.grid->setFocusedRow(0);
+    QCOMPARE(enabled({B::SaveBookmark}), QString("Save Bookmark-"));
+    f.grid->ungroup("dept");
+
+    // No rows: nothing to move to, and (the rows having been loaded once) something to refresh.
     f.grid->clearRows();
     QCOMPARE(enabled(moving), QString("First- Prior Page- Prior- Next- Next Page- Last-"));
     QCOMPARE(enabled({B::SaveBookmark}), QString("Save Bookmark-"));
+
+    // Never loaded: nothing to refresh either.
+    grid::GridView fresh;
+    fresh.setColumns(columns());
+    QCOMPARE(fresh.navigator()->button(B::Refresh)->isEnabled(), false);
+    QCOMPARE(fresh.navigator()->button(B::GotoBookmark)->isEnabled(), false);
+    fresh.setTable(people());
+    QCOMPARE(fresh.navigator()->button(B::Refresh)->isEnabled(), true);
 }
 
 void GridViewTest::bookmarkReturnsToItsRow()
@@ -481,6 +644,22 @@ void GridViewTest::bookmarkReturnsToItsRow()
     f.grid->setFocusedRow(4);
     f.button(B::GotoBookmark)->click();
     QCOMPARE(f.cell(f.grid->focusedRow(), "nume"), QString("Eva"));
+
+    // Inside a collapsed group: the group opens and the record takes the focus.
+    f.grid->groupBy("dept");
+    f.grid->collapseAll();
+    f.grid->setFocusedRow(0);
+    QCOMPARE(f.rows(), 2);
+    QVERIFY(f.button(B::GotoBookmark)->isEnabled());
+    f.button(B::GotoBookmark)->click();
+    QCOMPARE(f.cell(f.grid->focusedRow(), "nume"), QString("Eva"));
+    QCOMPARE(f.rows(), 4); // HR opened, IT still closed
+
+    // Filtered out: nowhere to go, and the button says so by being disabled.
+    f.grid->setFilterRowText("nume", "ab%");
+    QVERIFY(!f.button(B::GotoBookmark)->isEnabled());
+    f.grid->setFilterRowText("nume", "");
+    QVERIFY(f.button(B::GotoBookmark)->isEnabled());
 }
 
 void GridViewTest::headerDropDownPicksValues()
@@ -514,6 +693,73 @@ void GridViewTest::headerDropDownPicksValues()
     popup->okButton()->click();
     QCOMPARE(f.rows(), 5);
     QVERIFY(!f.grid->engine().hasFilter());
+}
+
+void GridViewTest::headerDropDownKeepsATypedFilter()
+{
+    Fixture f;
+    const int nume = f.grid->engine().columnOf("nume");
+    const auto openPopup = [&] {
+        f.grid->openValueFilter(nume);
+        grid::ValueFilterPopup* shown = nullptr;
+        for (auto* candidate : f.grid->findChildren<grid::ValueFilterPopup*>())
+            if (candidate->isVisible())
+                shown = candidate;
+        return shown;
+    };
+    QLineEdit* editor = f.filterEditor("nume");
+    editor->setFocus();
+    QTest::keyClicks(editor, "ab%");
+    QCOMPARE(f.column("nume"), (QStringList{"AB", "ABC"}));
+
+    // The drop-down shows what the typed condition lets through.
+    grid::ValueFilterPopup* popup = openPopup();
+    QVERIFY(popup);
+    QCOMPARE(popup->checkList()->checkedValues(), (QStringList{"AB", "ABC"}));
+    QCOMPARE(popup->checkList()->index(0).data(Qt::CheckStateRole).toInt(),
+             int(Qt::PartiallyChecked));
+    // OK without a change leaves the typed condition as it is; so does Enter.
+    popup->okButton()->click();
+    QCOMPARE(f.grid->engine().filterRowText("nume"), QString("ab%"));
+    QCOMPARE(editor->text(), QString("ab%"));
+    QCOMPARE(f.rows(), 2);
+    popup = openPopup();
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(f.grid->engine().filterRowText("nume"), QString("ab%"));
+    QCOMPARE(f.rows(), 2);
+
+    // Unticking a value narrows what shows; it never brings back rows the condition kept out.
+    popup = openPopup();
+    grid::CheckListModel* list = popup->checkList();
+    for (int row = 1; row < list->rowCount(); ++row)
+        if (list->index(row).data().toString() == "ABC")
+            list->setData(list->index(row), Qt::Unchecked, Qt::CheckStateRole);
+    popup->okButton()->click();
+    QCOMPARE(f.column("nume"), QStringList{"AB"});
+}
+
+void GridViewTest::pageButtonsMoveByTheRowsShown()
+{
+    Fixture f;
+    f.grid->setTable(manyRows());
+    grid::GridTableView* view = f.grid->tableView();
+    // The rows wholly inside the viewport, counted from the top.
+    int shown = 0;
+    while (view->visualRect(f.model()->index(shown, 0)).bottom() < view->viewport()->height())
+        ++shown;
+    QVERIFY(shown > 3 && shown < 60);
+    using B = grid::NavigatorButton;
+    f.button(B::NextPage)->click();
+    QCOMPARE(f.grid->focusedRow(), shown);
+    f.button(B::NextPage)->click();
+    QCOMPARE(f.grid->focusedRow(), 2 * shown);
+    f.button(B::PriorPage)->click();
+    QCOMPARE(f.grid->focusedRow(), shown);
+    f.button(B::Last)->click();
+    f.button(B::NextPage)->click(); // disabled at the end: nothing moves
+    QCOMPARE(f.grid->focusedRow(), 59);
+    f.button(B::PriorPage)->click();
+    QCOMPARE(f.grid->focusedRow(), 59 - shown);
 }
 
 void GridViewTest::footerSummaryIsReadable()
@@ -572,21 +818,33 @@ void GridViewTest::tabWalksThePartsInOrder()
     f.grid->groupBy("dept");
     f.grid->setFooterSummary("marca", "#,##0");
     f.grid->setFilterRowText("nume", "%");
-    QToolButton* level = f.grid->groupByBox()->levelButtons().value(0);
-    QVERIFY(level);
-    QTRY_VERIFY(level->isVisible());
-    level->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), level);
-    QStringList walk{QApplication::focusWidget()->accessibleName()};
-    for (int step = 0; step < 16; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walk.append(QApplication::focusWidget()->accessibleName());
-    }
-    // Disabled navigator buttons (the first row is focused; the grid is read-only) are passed by.
-    QCOMPARE(walk, (QStringList{"Grouped by dept", "nume filter", "marca filter", "note filter",
-                                "Rows", "marca", "Clear filter", "Filter", "Customize filter",
-                                "Next", "Next Page", "Last", "Refresh", "Save Bookmark", "Filter",
-                                "Record position", "Grouped by dept"}));
+    QTRY_VERIFY(f.grid->groupByBox()->levelButtons().value(0)
+                && f.grid->groupByBox()->levelButtons()[0]->isVisible());
+    // Focusing the grid focuses its rows, where the walk starts.
+    f.filterEditor("note")->setFocus();
+    f.grid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.grid->tableView()));
+    const auto walk = [](Qt::Key key, int steps) {
+        QStringList names{QApplication::focusWidget()->accessibleName()};
+        for (int step = 0; step < steps; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            names.append(QApplication::focusWidget()->accessibleName());
+        }
+        return names;
+    };
+    // Disabled navigator buttons (a group row is focused; the grid is read-only) are passed by;
+    // the filter editors are no tab stops.
+    QCOMPARE(walk(Qt::Key_Tab, 12),
+             (QStringList{"Rows", "marca", "Clear filter", "Filter", "Customize filter", "Next",
+                          "Next Page", "Last", "Refresh", "Filter", "Record position",
+                          "Grouped by dept", "Rows"}));
+    // Up on the first row leads into the filter row, where Tab walks the editors and leads back
+    // to the rows past the last; Shift+Tab past the first leads back too.
+    QTest::keyClick(f.grid->tableView(), Qt::Key_Up);
+    QCOMPARE(walk(Qt::Key_Tab, 3),
+             (QStringList{"nume filter", "marca filter", "note filter", "Rows"}));
+    QTest::keyClick(f.grid->tableView(), Qt::Key_Up);
+    QCOMPARE(walk(Qt::Key_Backtab, 1), (QStringList{"nume filter", "Rows"}));
 }
 
 void GridViewTest::filterRowAndFooterFollowTheColumns()
@@ -665,6 +923,15 @@ void GridViewTest::infoPanelCountsRecordsNotGroupRows()
     f.grid->collapseAll();
     f.grid->setFocusedRow(1);
     QCOMPARE(f.info(), QString("3 of 5")); // the collapsed HR group's records still count
+
+    // A screen reader hears what the panel is and what it says.
+    QAccessibleInterface* panel =
+        QAccessible::queryAccessibleInterface(f.grid->navigator()->infoPanel());
+    QVERIFY(panel);
+    QCOMPARE(panel->text(QAccessible::Name), QString("Record position"));
+    QCOMPARE(panel->text(QAccessible::Description), QString("3 of 5"));
+    f.grid->setFocusedRow(0);
+    QCOMPARE(panel->text(QAccessible::Description), QString("1 of 5"));
 }
 
 QTEST_MAIN(GridViewTest)
