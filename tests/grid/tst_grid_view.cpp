@@ -120,7 +120,8 @@ struct Fixture {
                            grid->header()->sectionHeight() / 2);
         const QPoint drop = viewport->mapFromGlobal(globalDrop);
         QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-        QTest::mouseMove(viewport, press + QPoint(0, -2)); // not yet a drag
+        QTest::mouseMove(viewport, press + QPoint(0, -2));  // not yet a drag
+        QTest::mouseMove(viewport, QPoint(press.x(), -20)); // out of the header, upwards
         QTest::mouseMove(viewport, drop);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, drop);
     }
@@ -171,6 +172,16 @@ int darkPixels(QWidget* widget, const QRect& area)
             if (qGray(image.pixel(int(x * ratio), int(y * ratio))) < 230)
                 ++dark;
     return dark;
+}
+
+// Whether the group-by box shows its level buttons, all of them laid out (new buttons show once
+// the event loop has run).
+bool levelsShown(const grid::GroupByBox* box, int count)
+{
+    const auto& buttons = box->levelButtons();
+    return buttons.size() == count
+           && std::all_of(buttons.begin(), buttons.end(),
+                          [](const QToolButton* b) { return b->isVisible(); });
 }
 
 // A tall table: 60 rows numbered 1 to 60.
@@ -519,13 +530,16 @@ void GridViewTest::groupByDropAndGroupRowKeys()
     QCOMPARE(f.rows(), 4);
     QCOMPARE(f.cell(1, "nume"), QString("ABC"));
 
-    // A header let go outside the box groups nothing.
+    // A header let go outside the box groups nothing, and sorts nothing either.
     f.dragHeader("nume", f.grid->mapToGlobal(QPoint(5, f.grid->height() - 5)));
     QCOMPARE(f.grid->engine().groupFields(), QStringList{"dept"});
+    QVERIFY(f.grid->engine().sortKeys().isEmpty());
     // Let go left of the "dept" level, a header becomes the outer level; right of it, the inner.
+    QTRY_VERIFY(levelsShown(box, 1));
     f.dragHeader("nume", f.inGroupBox(0));
     QCOMPARE(f.grid->engine().groupFields(), (QStringList{"nume", "dept"}));
     f.grid->ungroup("nume");
+    QTRY_VERIFY(levelsShown(box, 1));
     f.dragHeader("marca", f.inGroupBox(1));
     QCOMPARE(f.grid->engine().groupFields(), (QStringList{"dept", "marca"}));
 }
@@ -536,7 +550,7 @@ void GridViewTest::groupLevelButtonsReverseMoveAndRemove()
     f.grid->groupBy("dept");
     f.grid->groupBy("nume");
     grid::GroupByBox* box = f.grid->groupByBox();
-    QTRY_VERIFY(box->levelButtons().value(1) && box->levelButtons()[1]->isVisible());
+    QTRY_VERIFY(levelsShown(box, 2));
     QCOMPARE(f.cell(0, "marca"), QString("dept : HR (2)"));
 
     // A click reverses the level's order, as a header click does for a column; the button says so.
@@ -553,24 +567,31 @@ void GridViewTest::groupLevelButtonsReverseMoveAndRemove()
     // Carried to another place in the box, a level moves there.
     f.dragLevel(0, f.inGroupBox(2));
     QCOMPARE(f.grid->engine().groupFields(), (QStringList{"nume", "dept"}));
-    QTRY_COMPARE(box->levelButtons().size(), 2);
+    QTRY_VERIFY(levelsShown(box, 2));
+    f.dragLevel(1, f.inGroupBox(0));
+    QCOMPARE(f.grid->engine().groupFields(), (QStringList{"dept", "nume"}));
+    f.grid->groupBy("marca");
+    QTRY_VERIFY(levelsShown(box, 3));
+    f.dragLevel(0, f.inGroupBox(2)); // between the second and the third
+    QCOMPARE(f.grid->engine().groupFields(), (QStringList{"nume", "dept", "marca"}));
+    f.grid->ungroup("marca");
     f.dragLevel(1, f.inGroupBox(0));
     QCOMPARE(f.grid->engine().groupFields(), (QStringList{"dept", "nume"}));
 
     // Carried back onto the headers, or away from the box, a level goes.
-    QTRY_COMPARE(box->levelButtons().size(), 2);
+    QTRY_VERIFY(levelsShown(box, 2));
     grid::GridHeader* header = f.grid->header();
     f.dragLevel(1, header->viewport()->mapToGlobal(QPoint(30, header->sectionHeight() / 2)));
     QCOMPARE(f.grid->engine().groupFields(), QStringList{"dept"});
     QVERIFY(f.grid->filterRow()->editor("nume"));
-    QTRY_COMPARE(box->levelButtons().size(), 1);
+    QTRY_VERIFY(levelsShown(box, 1));
     f.dragLevel(0, f.grid->mapToGlobal(QPoint(f.grid->width() / 2, f.grid->height() + 40)));
     QVERIFY(f.grid->engine().groupFields().isEmpty());
     QCOMPARE(f.rows(), 5);
 
     // From the keyboard: Space reverses, Delete removes.
     f.grid->groupBy("dept");
-    QTRY_COMPARE(box->levelButtons().size(), 1);
+    QTRY_VERIFY(levelsShown(box, 1));
     QToolButton* level = box->levelButtons()[0];
     QTest::keyClick(level, Qt::Key_Space);
     QCOMPARE(f.grid->engine().sortOrder("dept"), std::optional(Qt::DescendingOrder));
