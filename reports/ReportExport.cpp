@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -22,11 +23,7 @@ const QString noRowsMessage =
 
 qsizetype lastSeparator(const QString& name)
 {
-    qsizetype position = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u':'));
-#ifndef Q_OS_WIN
-    position = std::max(position, name.lastIndexOf(u'/'));
-#endif
-    return position;
+    return std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
 }
 
 void writeWorkbook(const grid::GridView& grid, const QString& target)
@@ -52,16 +49,15 @@ QString proposedExportName(const QString& folder, const QString& prefix, QString
     return folder + platform::nativeSeparator() + prefix + shortDate + QStringLiteral(".xlsx");
 }
 
-QString exportFileName(const QString& confirmedName)
+QString exportFileName(const QString& confirmedName, platform::PathStyle style)
 {
     QString name = confirmedName;
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot > lastSeparator(name))
         name.truncate(dot);
     name += QStringLiteral(".xlsx");
-#ifdef Q_OS_WIN
-    name.replace(u'/', u'\\');
-#endif
+    if (style == platform::PathStyle::Windows)
+        name.replace(u'/', u'\\');
     return name;
 }
 

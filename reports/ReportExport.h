@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ShellFolders.h"
+
 #include <QString>
 
 class QFileDialog;
@@ -33,6 +35,8 @@ void openLastExport(const QLabel& lastFileLabel);
 // writes it (characters that cannot stand in a file name made "-"), ".xlsx".
 QString proposedExportName(const QString& folder, const QString& prefix, QString shortDate);
 
-// The name actually written: ".xlsx" in place of the extension the name has (a "." in a folder
-// name does not count), or appended when it has none; on Windows "/" becomes "\".
-QString exportFileName(const QString& confirmedName);
+// The name actually written: ".xlsx" in place of the extension the name has, or appended when it
+// has none. Only a "." after the last separator starts an extension, and "/", "\" and ":" all
+// separate (Qt's save dialog returns "/" on Windows too). In Windows style "/" becomes "\".
+QString exportFileName(const QString& confirmedName,
+                       platform::PathStyle style = platform::nativePathStyle());

@@ -1,5 +1,6 @@
 #include "reports/ReportWindow.h"
 
+#include "db/PgQuery.h"
 #include "platform/Anchors.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LinkLabel.h"
@@ -39,6 +40,22 @@ void layOutExportLine(QWidget* exportButton, QLabel* caption, QLabel* lastFileLa
         platform::anchor(part, Qt::LeftEdge | Qt::BottomEdge);
 }
 
+// The report's columns with the kind and length its statement declares for each, so that the
+// grid sizes its default-width columns right before the first load.
+QList<grid::ColumnSpec> withDeclaredTypes(QList<grid::ColumnSpec> columns, const db::PgQuery& query)
+{
+    for (grid::ColumnSpec& column : columns) {
+        for (const db::DeclaredField& field : query.fields()) {
+            if (field.name == column.field) {
+                column.kind = field.kind;
+                column.maxLength = field.size;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 } // namespace
 
 ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon& dataModule,
@@ -46,11 +63,13 @@ ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon
                                     const QString& dataSourceName,
                                     const ReportWindowHandlers& handlers)
 {
-    setUpReportGrid(*parts.grid, dataModule, columns);
+    setUpReportGrid(*parts.grid, dataModule, withDeclaredTypes(columns, *parts.query));
     auto* dataSource = new ReportDataSource(*parts.query, *parts.grid, parts.window);
     dataSource->setObjectName(dataSourceName);
 
     platform::anchor(parts.grid, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    // The grid leads the tab order: it holds the focus when the window is first shown.
+    parts.grid->setFocus();
     layOutExportLine(parts.exportButton, parts.exportCaption, parts.lastFileLabel);
 
     QObject::connect(parts.loadButton, &QPushButton::clicked, parts.window,

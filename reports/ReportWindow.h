@@ -42,7 +42,8 @@ struct ReportWindowHandlers {
 };
 
 // The set-up both report windows share: the grid with the data module's style sheet and the
-// report's columns, the data source between query and grid (named dataSourceName), the anchors
+// report's columns (sized by the kinds the query declares, before any load), the first focus on
+// the grid, the data source between query and grid (named dataSourceName), the anchors
 // of grid and export line, and the three handlers, each shown errors by the top-level display.
 ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon& dataModule,
                                     const QList<grid::ColumnSpec>& columns,

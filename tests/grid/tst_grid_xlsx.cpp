@@ -3,6 +3,7 @@
 #include "grid/GridTestTables.h"
 #include "grid/engine/GridEngine.h"
 #include "grid/xlsx/XlsxWriter.h"
+#include "support/XlsxSheet.h"
 
 #include <xlsxwriter.h>
 
@@ -17,65 +18,14 @@
 using gridtest::Cell;
 using gridtest::makeTable;
 using table::ValueKind;
+using xlsxsheet::readSheet;
+using xlsxsheet::SheetCell;
+using xlsxsheet::SheetRow;
+using xlsxsheet::unzipMember;
 
 namespace {
 
 const QLocale romanian(QLocale::Romanian, QLocale::Romania);
-
-struct SheetCell {
-    QString type;  // the t attribute: "" for numbers, "inlineStr", "b", ...
-    QString value; // <v> or the inline string's text
-    int style = 0;
-};
-
-struct SheetRow {
-    int outlineLevel = 0;
-    QMap<QString, SheetCell> cells; // by column letter
-};
-
-QByteArray unzipMember(const QString& workbook, const QString& member)
-{
-    QProcess unzip;
-    unzip.start("unzip", {"-p", workbook, member});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
-}
-
-QString columnLetters(const QString& reference)
-{
-    QString letters;
-    for (QChar c : reference)
-        if (c.isLetter())
-            letters.append(c);
-    return letters;
-}
-
-// Rows by their 1-based number.
-QMap<int, SheetRow> readSheet(const QByteArray& xml)
-{
-    QMap<int, SheetRow> rows;
-    QXmlStreamReader reader(xml);
-    SheetRow* row = nullptr;
-    SheetCell* cell = nullptr;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const auto attributes = reader.attributes();
-            if (reader.name() == u"row") {
-                row = &rows[attributes.value("r").toInt()];
-                row->outlineLevel = attributes.value("outlineLevel").toInt();
-            } else if (reader.name() == u"c" && row) {
-                cell = &row->cells[columnLetters(attributes.value("r").toString())];
-                cell->type = attributes.value("t").toString();
-                cell->style = attributes.value("s").toInt();
-            } else if ((reader.name() == u"v" || reader.name() == u"t") && cell) {
-                cell->value = reader.readElementText();
-            }
-        }
-    }
-    return rows;
-}
 
 // The number format code of each cell style index.
 QStringList styleFormats(const QByteArray& xml)

@@ -2,8 +2,9 @@
 
 #include "platform/LinkLabel.h"
 #include "platform/ShellFolders.h"
-#include "platform/ShortDate.h"
+#include "platform/ShellOpen.h"
 #include "reports/ReportExport.h"
+#include "support/XlsxSheet.h"
 
 #include <QDir>
 #include <QProcess>
@@ -24,7 +25,38 @@ bool isXlsx(const QString& path)
     return fileBytes(path).startsWith("PK\x03\x04");
 }
 
+// The workbook's rows: each as its cells' values, left to right.
+QList<QStringList> sheetRows(const QString& path)
+{
+    QList<QStringList> rows;
+    const auto sheet =
+        xlsxsheet::readSheet(xlsxsheet::unzipMember(path, "xl/worksheets/sheet1.xml"));
+    for (const xlsxsheet::SheetRow& row : sheet) {
+        // Cells come keyed by column letters: "B" sorts after "AA", so order them by length.
+        QStringList letters = row.cells.keys();
+        std::stable_sort(letters.begin(), letters.end(),
+                         [](const QString& a, const QString& b) { return a.size() < b.size(); });
+        QStringList values;
+        for (const QString& letter : letters)
+            values.append(row.cells[letter].value);
+        rows.append(values);
+    }
+    return rows;
+}
+
+// The column of a sheet's rows below the header, found by its header.
+QStringList sheetColumn(const QList<QStringList>& rows, const QString& header)
+{
+    QStringList values;
+    const qsizetype at = rows.value(0).indexOf(header);
+    for (qsizetype row = 1; row < rows.size(); ++row)
+        values.append(rows[row].value(at));
+    return values;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(platform::PathStyle)
 
 class TestReportExport : public QObject {
     Q_OBJECT
@@ -37,6 +69,7 @@ private slots:
     void noRowsRefusedWithoutDialog();
     void exportWritesViewAndShowsPath();
     void exportWithEveryRowFilteredOut();
+    void lastExportedFileOpensFromMouseAndKeyboard();
     void cancelledDialogChangesNothing();
     void unwritableTargetLeavesOldWorkbook();
     void missingFolderReported();
@@ -57,29 +90,45 @@ void TestReportExport::initTestCase()
 
 void TestReportExport::extensionRule_data()
 {
+    using platform::PathStyle;
     QTest::addColumn<QString>("confirmed");
+    QTest::addColumn<PathStyle>("style");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no extension") << "/d/Raport"
-                                  << "/d/Raport.xlsx";
-    QTest::newRow("other extension") << "/d/Raport.xls"
-                                     << "/d/Raport.xlsx";
-    QTest::newRow("already xlsx") << "/d/Raport.xlsx"
-                                  << "/d/Raport.xlsx";
-    QTest::newRow("several dots") << "/d/a.b.c"
-                                  << "/d/a.b.xlsx";
-    QTest::newRow("dot only in folder") << "/d/v1.2/Raport"
-                                        << "/d/v1.2/Raport.xlsx";
-    QTest::newRow("backslash folder") << "C:\\x.y\\Raport"
-                                      << "C:\\x.y\\Raport.xlsx";
-    QTest::newRow("drive only") << "C:Raport"
-                                << "C:Raport.xlsx";
+    QTest::newRow("no extension") << "/d/Raport" << PathStyle::Posix << "/d/Raport.xlsx";
+    QTest::newRow("other extension") << "/d/Raport.xls" << PathStyle::Posix << "/d/Raport.xlsx";
+    QTest::newRow("already xlsx") << "/d/Raport.xlsx" << PathStyle::Posix << "/d/Raport.xlsx";
+    QTest::newRow("several dots") << "/d/a.b.c" << PathStyle::Posix << "/d/a.b.xlsx";
+    QTest::newRow("dot only in folder")
+        << "/d/v1.2/Raport" << PathStyle::Posix << "/d/v1.2/Raport.xlsx";
+    QTest::newRow("backslash folder")
+        << "C:\\x.y\\Raport" << PathStyle::Posix << "C:\\x.y\\Raport.xlsx";
+    QTest::newRow("drive only") << "C:Raport" << PathStyle::Posix << "C:Raport.xlsx";
+    // What Qt's save dialog returns on Windows: "/" between folders.
+    QTest::newRow("windows, dialog's slashes")
+        << "C:/Users/ion.popescu/Documents/Raport" << PathStyle::Windows
+        << "C:\\Users\\ion.popescu\\Documents\\Raport.xlsx";
+    QTest::newRow("windows, dialog's slashes, other extension")
+        << "C:/Users/ion.popescu/Documents/Raport.xls" << PathStyle::Windows
+        << "C:\\Users\\ion.popescu\\Documents\\Raport.xlsx";
+    QTest::newRow("windows, backslashes") << "C:\\Users\\ion.popescu\\Raport" << PathStyle::Windows
+                                          << "C:\\Users\\ion.popescu\\Raport.xlsx";
+    QTest::newRow("windows, mixed separators")
+        << "C:\\Users/ion.popescu\\Documents/a.b.c" << PathStyle::Windows
+        << "C:\\Users\\ion.popescu\\Documents\\a.b.xlsx";
+    QTest::newRow("windows, network share")
+        << "//server/share.v2/Raport" << PathStyle::Windows << "\\\\server\\share.v2\\Raport.xlsx";
+    QTest::newRow("windows, drive only") << "D:Raport.v1" << PathStyle::Windows << "D:Raport.xlsx";
+    QTest::newRow("posix, dialog's slashes stay")
+        << "C:/Users/ion.popescu/Documents/Raport" << PathStyle::Posix
+        << "C:/Users/ion.popescu/Documents/Raport.xlsx";
 }
 
 void TestReportExport::extensionRule()
 {
     QFETCH(QString, confirmed);
+    QFETCH(platform::PathStyle, style);
     QFETCH(QString, written);
-    QCOMPARE(exportFileName(confirmed), written);
+    QCOMPARE(exportFileName(confirmed, style), written);
 }
 
 void TestReportExport::proposedName_data()
@@ -132,15 +181,24 @@ void TestReportExport::exportWritesViewAndShowsPath()
     QVERIFY(!QFile::exists(confirmed));
     QCOMPARE(w.LabelPathSave->text(), written);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Raport.xlsx"});
-    const QString expectedProposal =
-        platform::commonAppDataFolder() + "/AnalizaStat_"
-        + QString(platform::shortDateText(QDate::currentDate())).replace('/', '-') + ".xlsx";
-    QCOMPARE(ReportHarness::proposed(), expectedProposal);
+    // The documents folder, the prefix, today in the short date format of the locale set up in
+    // main() (Romanian: day.month.year), ".xlsx".
+    QCOMPARE(ReportHarness::proposed(), m_documents.path() + "/Documents/AnalizaStat_"
+                                            + QDate::currentDate().toString("dd.MM.yyyy")
+                                            + ".xlsx");
+    QList<QStringList> rows = sheetRows(written);
+    QCOMPARE(rows.size(), 1 + 8);
+    QCOMPARE(rows[0].size(), 57);
+    QCOMPARE(rows[0].value(5), QString("nume_prenume"));
 
-    // Exporting again over the same file replaces it without a question.
+    // Exporting again over the same file replaces it without a question: now with the view's
+    // filter, only the filtered lines.
+    w.cxGrid1->setFilterRowText("nume_prenume", "albu ana");
     ReportHarness::answerSaveDialog(w.SaveDialog1, written);
     QCOMPARE(h.press(w.cxButton1), QStringList());
-    QVERIFY(isXlsx(written));
+    rows = sheetRows(written);
+    QCOMPARE(sheetColumn(rows, "nume_prenume"), (QStringList{"ALBU ANA", "ALBU ANA"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Raport.xlsx"});
 }
 
 void TestReportExport::exportWithEveryRowFilteredOut()
@@ -154,7 +212,46 @@ void TestReportExport::exportWithEveryRowFilteredOut()
     QCOMPARE(w.cxGrid1->engine().rowCount(), 0);
     ReportHarness::answerSaveDialog(w.SaveDialog1, dir.filePath("gol"));
     QCOMPARE(h.press(w.cxButton1), QStringList());
-    QVERIFY(isXlsx(dir.filePath("gol.xlsx")));
+    const QList<QStringList> rows = sheetRows(dir.filePath("gol.xlsx"));
+    QCOMPARE(rows.size(), 1); // the header row alone
+    QCOMPARE(rows[0].size(), 57);
+    QCOMPARE(rows[0].value(0), QString("year"));
+}
+
+void TestReportExport::lastExportedFileOpensFromMouseAndKeyboard()
+{
+    KV_REQUIRE_DATABASES();
+    ReportHarness h;
+    QTemporaryDir dir;
+    TfAnalizaStat& w = h.stat();
+    QStringList opened;
+    const platform::ShellOpener previous =
+        platform::setShellOpener([&](const QString& path) { opened << path; });
+    auto restore = qScopeGuard([&] { platform::setShellOpener(previous); });
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Before any export the label's own text is handed to the desktop, which opens nothing.
+    QTest::mouseClick(w.LabelPathSave, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{"LabelPathSave"});
+
+    h.press(w.cxButton2);
+    ReportHarness::answerSaveDialog(w.SaveDialog1, dir.filePath("stat.xlsx"));
+    QCOMPARE(h.press(w.cxButton1), QStringList());
+    opened.clear();
+    QTest::mouseClick(w.LabelPathSave, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{dir.filePath("stat.xlsx")});
+
+    // Tab reaches the label (right after "Prezinta date"); Enter and Space open the file.
+    w.activateWindow(); // back from the save dialog
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cxButton2->setFocus();
+    QTRY_VERIFY(w.cxButton2->hasFocus());
+    QTest::keyClick(w.cxButton2, Qt::Key_Tab);
+    QTRY_VERIFY(w.LabelPathSave->hasFocus());
+    QTest::keyClick(w.LabelPathSave, Qt::Key_Return);
+    QTest::keyClick(w.LabelPathSave, Qt::Key_Space);
+    QCOMPARE(opened, QStringList(3, dir.filePath("stat.xlsx")));
 }
 
 void TestReportExport::cancelledDialogChangesNothing()
@@ -284,9 +381,10 @@ void TestReportExport::workbookOpensInLibreOffice()
     // the short date format), which a date stored as text would not.
     QProcess convert;
     convert.setWorkingDirectory(dir.path());
-    convert.start(office, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
-                           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
-                           "--outdir", dir.path(), dir.filePath("stat.xlsx")});
+    convert.start(office,
+                  {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
+                   "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
+                   "--outdir", dir.path(), dir.filePath("stat.xlsx")});
     QVERIFY(convert.waitForFinished(120000));
     QFile csv(dir.filePath("stat.csv"));
     QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(convert.readAllStandardError()));
@@ -297,10 +395,25 @@ void TestReportExport::workbookOpensInLibreOffice()
     const QStringList first = lines[1].split(',');
     QCOMPARE(first.value(3), QString("101"));
     QCOMPARE(first.value(5), QString("ALBU ANA"));
-    QCOMPARE(first.value(16), QString("3120.5"));         // salariu_net, a number
-    QCOMPARE(first.value(13), QString("04/01/2019"));     // data_angajare 2019-04-01, a date
+    QCOMPARE(first.value(16), QString("3120.5"));     // salariu_net, a number
+    QCOMPARE(first.value(13), QString("04/01/2019")); // data_angajare 2019-04-01, a date
     QVERIFY(lines.last().contains(QString("ZĂVOIANU ȘTEFANIA")));
 }
 
-QTEST_MAIN(TestReportExport)
+// The proposed file name holds today's date as the user's short date format writes it: the tests
+// run with a known one, the Romanian day.month.year (only the dates' locale is set, so that the
+// system's error texts stay as they are).
+int main(int argc, char** argv)
+{
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        qputenv("LANG", all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "ro_RO.UTF-8");
+    QApplication app(argc, argv);
+    TestReportExport test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_report_export.moc"

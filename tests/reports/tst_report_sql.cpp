@@ -135,6 +135,8 @@ private slots:
     void historyByRange_data();
     void historyByRange();
     void historyValues();
+    void historyOrderedByNameThenDate_data();
+    void historyOrderedByNameThenDate();
 };
 
 // What the whole load gives on each fixture database: a row count, or the database's refusal.
@@ -225,6 +227,26 @@ void TestReportSql::payrollValues()
                                  "214.29", "1300",       "520",
                                  "116.99", "338",        "2274.99"});
 
+    // The second contract of 101 gets none of the first contract's bonuses, deductions,
+    // presence hours (also those at its own place) or advance: each join holds f_f.
+    const char* const joined[] = {
+        "avans_chenzinal", "ore_invoiri",    "ore_libere_platite",
+        "ore_sarbatori",   "ore_weekend",    "diferenta_prima",
+        "spor_prima",      "spor_noapte",    "spor_realizare_deosebite",
+        "prima_merit",     "prima_ambalare", "prima_filtre_tubulare",
+        "spor_s_d",        "spor_ccm25",     "suplimentare_200",
+        "bonus_ccm",       "sindicat",       "sume_nedeductibile_sindicat",
+        "retinere_sume"};
+    // Nor does another employee's line (each join holds marca).
+    for (const char* idCode : {"101", "102"}) {
+        const auto line = report.rowsWhere(
+            {{"id_code", idCode}, {"f_f", idCode == QLatin1String("101") ? "FP2" : "FF1"}});
+        QCOMPARE(line.size(), std::size_t(1));
+        for (const char* column : joined)
+            QVERIFY2(report.cell(line[0], column) == kNull,
+                     qPrintable(QStringLiteral("%1 %2").arg(idCode, column)));
+    }
+
     struct Expected {
         const char* idCode;
         const char* ff;
@@ -234,8 +256,6 @@ void TestReportSql::payrollValues()
     const Expected cases[] = {
         // the employee joins on marca alone: the second contract has the same person
         {"101", "FP2", "gender", "F"},
-        {"101", "FP2", "ore_libere_platite", kNull},
-        {"101", "FP2", "avans_chenzinal", kNull},
         // CNP 1...: M; da_nu_direct false: Indirect; contract ends on the period date
         {"102", "FF1", "gender", "M"},
         {"102", "FF1", "tip_salariat", "Indirect"},
@@ -255,10 +275,13 @@ void TestReportSql::payrollValues()
         // CNP 5...: M; da_nu_direct null: Indirect
         {"106", "FF1", "gender", "M"},
         {"106", "FF1", "tip_salariat", "Indirect"},
-        // "SPOR CCM 25" and "spor ccm 25%" are other kinds; INVOIRI of another place is not counted
+        // "SPOR CCM 25" and "spor ccm 25%" are other kinds; presence of another place is not
+        // counted, whatever its kind
         {"107", "FF1", "spor_ccm25", kNull},
         {"107", "FF1", "ore_invoiri", kNull},
         {"107", "FF1", "ore_libere_platite", "8"},
+        {"107", "FF1", "ore_sarbatori", kNull},
+        {"107", "FF1", "ore_weekend", kNull},
     };
     for (const Expected& e : cases) {
         const auto rows = report.rowsWhere({{"id_code", e.idCode}, {"f_f", e.ff}});
@@ -324,14 +347,6 @@ void TestReportSql::historyValues()
     Report report = history("kv_reports", jan, mar);
     QCOMPARE(report.open(), QString());
 
-    // Ordered by name, then by history date.
-    QStringList order;
-    for (std::size_t row = 0; row < report.rows().rowCount(); ++row)
-        order << report.cell(row, "nume_angajat") + " " + report.cell(row, "data_ist");
-    QStringList sorted = order;
-    std::stable_sort(sorted.begin(), sorted.end());
-    QCOMPARE(order, sorted);
-
     // Every column of the month with every bonus and presence kind: two SUPLIMENTARE rows
     // summed, three kinds in spor_colq, a presence kind matching both patterns counted twice.
     const auto full = report.rowsWhere({{"marca", "201"}, {"data_ist", "2025-01-01"}});
@@ -377,13 +392,34 @@ void TestReportSql::historyValues()
         const char* column;
         QString value;
     };
+    // A month without bonus or presence rows gets none of another month's totals, and a
+    // full-time contract none of the part-time one's: each grouped source joins on the whole key.
+    const char* const totals[] = {"mbo",
+                                  "spor_colq",
+                                  "ore_suplimentare",
+                                  "val_suplimentare",
+                                  "ore_sambete",
+                                  "val_sambete",
+                                  "ore_duminici",
+                                  "val_duminici",
+                                  "ore_libere_platite",
+                                  "val_ore_libere_platite",
+                                  "ore_sarbatori_legale",
+                                  "val_ore_sarbatori_legale"};
+    const std::vector<std::size_t> bare[] = {
+        report.rowsWhere({{"marca", "201"}, {"data_ist", feb.toString(Qt::ISODate)}}),
+        report.rowsWhere({{"marca", "202"}, {"tip_contract", "fullTime"}})};
+    for (const std::vector<std::size_t>& rows : bare) {
+        QCOMPARE(rows.size(), std::size_t(1));
+        for (const char* column : totals)
+            QVERIFY2(report.cell(rows[0], column) == kNull,
+                     qPrintable(report.cell(rows[0], "marca") + " " + column + ": "
+                                + report.cell(rows[0], column)));
+    }
+
     const QString none = kNull;
     const Expected cases[] = {
-        // no bonus, presence or leave rows: empty totals, 0 paid-but-not-worked
-        {"201", feb, "mbo", none},
-        {"201", feb, "val_suplimentare", none},
-        {"201", feb, "ore_libere_platite", none},
-        {"201", feb, "ore_sarbatori_legale", none},
+        // no leave rows: 0 paid-but-not-worked
         {"201", feb, "ore_platite_nelucrate", "0"},
         {"201", feb, "valoare_ore_platite_nelucrate", "0"},
         // "Prima" and "bonus ccm" differ only in letter case: not counted
@@ -423,6 +459,29 @@ void TestReportSql::historyValues()
     seen.sort();
     QCOMPARE(seen, QStringList({"fullTime 40 2020-05-10 <null> F Indirect",
                                 "partTime 20 2025-01-20 250 F Indirect"}));
+}
+
+void TestReportSql::historyOrderedByNameThenDate_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow("usual plan") << "kv_reports";
+    // A plan that reads the history in stored order, months out of order (see the fixtures).
+    QTest::newRow("stored order") << "kv_reports_storedorder";
+}
+
+void TestReportSql::historyOrderedByNameThenDate()
+{
+    QFETCH(QString, database);
+    Report report = history(database, jan, mar);
+    QCOMPARE(report.open(), QString());
+    QStringList order;
+    for (std::size_t row = 0; row < report.rows().rowCount(); ++row)
+        order << report.cell(row, "nume_angajat") + " " + report.cell(row, "data_ist");
+    QCOMPARE(order,
+             (QStringList{"ANTON DAN 2025-01-01", "ANTON DAN 2025-02-01", "ANTON DAN 2025-03-01",
+                          "BALAN IOANA 2025-01-01", "BALAN IOANA 2025-01-01",
+                          "CIOBANU RADU 2025-01-01", "CIOBANU RADU 2025-02-01",
+                          "DIACONU LIVIA 2025-01-01", "DRAGOMIR ALIN 2025-01-01"}));
 }
 
 QTEST_GUILESS_MAIN(TestReportSql)

@@ -2,9 +2,61 @@
 
 #include "grid/engine/GridEngine.h"
 #include "grid/view/GridItemModel.h"
+#include "grid/view/GridNavigator.h"
+#include "grid/view/GridTableView.h"
 #include "platform/LinkLabel.h"
+#include "platform/ShellOpen.h"
 
 #include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+// What has the keyboard focus, by the name of the window's control that holds it (a date box's
+// inner editor counts as the date box), or the accessible name of a part of the grid.
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return "(none)";
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        const QString name = w->objectName();
+        if (name.startsWith("cx") && name != "cxGrid1" && name != "cxGrid1DBTableView1")
+            return name;
+        if (name.startsWith("Label"))
+            return name;
+    }
+    return focus->accessibleName();
+}
+
+// The controls Tab visits. Within a date box Tab first walks the box's day, month and year.
+QStringList tabWalk(int steps)
+{
+    QStringList names{focusName()};
+    for (int step = 0; step < steps; ++step) {
+        for (int press = 0; press < 4 && focusName() == names.back(); ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        names.append(focusName());
+    }
+    return names;
+}
+
+// Shows a window and waits until it has the keyboard.
+bool showActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// The width the grid gives a column by default: characters times the Content font's "0", + 4.
+int defaultWidth(const grid::GridView& grid, int characters)
+{
+    const QFont content = grid.gridStyleSheet().font(grid::GridElement::Content, grid.font());
+    return characters * QFontMetrics(content).horizontalAdvance(u'0') + 4;
+}
+
+} // namespace
 
 class TestReportWindows : public QObject {
     Q_OBJECT
@@ -12,10 +64,13 @@ private slots:
     void init() { KV_REQUIRE_DATABASES(); }
 
     void statementWindowLayout();
+    void statementWindowFocusTabOrderAndWidths();
+    void statementSecondLoadAndRefreshShowNewRows();
     void statementLoadsAndReRunKeepsUserState();
     void statementFailedFirstLoadThenRetry();
     void statementHiddenWindowKeepsRows();
     void historyWindowLayout();
+    void historyWindowFocusAndTabOrder();
     void historyLoadsRangeWithFooter();
     void historyRangeEdgeCases();
     void historyRefreshUsesLastLoadedDates();
@@ -48,6 +103,38 @@ void TestReportWindows::statementWindowLayout()
     QCOMPARE(w.cxButton1->geometry(), QRect(48, 700 - 41, 75, 25));
 }
 
+void TestReportWindows::statementWindowFocusTabOrderAndWidths()
+{
+    ReportHarness h;
+    TfAnalizaStat& w = h.stat();
+    // Designed widths, before the first load as after it: a text column without a width of its
+    // own is as wide as its declared length, a number column as 10 characters.
+    const QStringList fields{"f_f", "general_industrial", "functie", "norma", "gender", "year"};
+    const auto widths = [&] {
+        QList<int> found;
+        for (const QString& field : fields)
+            found << w.cxGrid1->columnWidth(field);
+        return found;
+    };
+    const grid::GridView& grid = *w.cxGrid1;
+    const QList<int> designed{defaultWidth(grid, 7),  defaultWidth(grid, 30),
+                              defaultWidth(grid, 30), defaultWidth(grid, 10),
+                              defaultWidth(grid, 10), 48};
+    QCOMPARE(widths(), designed);
+
+    // First shown, the window gives the keyboard to the grid's rows; Tab goes through the
+    // grid's own parts, then "Export Excel", "Prezinta date" and the last-exported-file label,
+    // and back to the rows. Before a load only the Filter button and the info panel of the
+    // navigator can be reached.
+    QVERIFY(showActive(w));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cxGrid1->tableView()));
+    QCOMPARE(tabWalk(6), (QStringList{"Rows", "Filter", "Record position", "cxButton1", "cxButton2",
+                                      "LabelPathSave", "Rows"}));
+
+    QCOMPARE(h.press(w.cxButton2), QStringList());
+    QCOMPARE(widths(), designed);
+}
+
 void TestReportWindows::statementLoadsAndReRunKeepsUserState()
 {
     ReportHarness h;
@@ -71,6 +158,52 @@ void TestReportWindows::statementLoadsAndReRunKeepsUserState()
     QCOMPARE(w.cxGrid1->engine().rowCount(), shownBefore);
     QCOMPARE(w.cxGrid1->engine().filterRowText("gender"), QString("m"));
     QCOMPARE(w.cxGrid1->engine().sortKeys().size(), 1);
+}
+
+void TestReportWindows::statementSecondLoadAndRefreshShowNewRows()
+{
+    ReportHarness h;
+    TfAnalizaStat& w = h.stat();
+    QCOMPARE(h.press(w.cxButton2), QStringList());
+    w.cxGrid1->setFilterRowText("gender", "m");
+    w.cxGrid1->setSortOrder("id_code", Qt::DescendingOrder);
+    QCOMPARE(w.cxGrid1->engine().rowCount(), 3); // 106 twice, 102
+    const auto companies = [&] {
+        QStringList seen;
+        const int column = w.cxGrid1->engine().columnOf("company");
+        for (int row = 0; row < w.cxGrid1->engine().rowCount(); ++row)
+            seen << w.cxGrid1->engine().displayText(row, column);
+        seen.removeDuplicates();
+        seen.sort();
+        return seen;
+    };
+    const auto idCodes = [&] {
+        QStringList seen;
+        const int column = w.cxGrid1->engine().columnOf("id_code");
+        for (int row = 0; row < w.cxGrid1->engine().rowCount(); ++row)
+            seen << w.cxGrid1->engine().displayText(row, column);
+        return seen;
+    };
+
+    // The database now holds each line twice (a second company row): a second press shows it,
+    // under the same filter and sorting.
+    h.pointAt("kv_reports_twoeu");
+    QCOMPARE(h.press(w.cxButton2), QStringList());
+    QCOMPARE(w.dsAnalizaStat.recordCount(), 16);
+    QCOMPARE(idCodes(), (QStringList{"106", "106", "106", "106", "102", "102"}));
+    QCOMPARE(companies(), (QStringList{"SC TEXTILA SRL", "SC TEXTILA SRL PUNCT DE LUCRU"}));
+    QCOMPARE(w.cxGrid1->engine().filterRowText("gender"), QString("m"));
+
+    // The navigator's Refresh re-runs it as well.
+    h.pointAt("kv_reports");
+    h.shown.clear();
+    QToolButton* refresh = w.cxGrid1->navigator()->button(grid::NavigatorButton::Refresh);
+    QVERIFY(refresh->isEnabled());
+    refresh->click();
+    QCOMPARE(h.shown, QStringList());
+    QCOMPARE(w.dsAnalizaStat.recordCount(), 8);
+    QCOMPARE(idCodes(), (QStringList{"106", "106", "102"}));
+    QCOMPARE(companies(), QStringList{"SC TEXTILA SRL"});
 }
 
 void TestReportWindows::statementFailedFirstLoadThenRetry()
@@ -115,6 +248,19 @@ void TestReportWindows::historyWindowLayout()
     QCOMPARE(w.cxGrid1->columnWidth("sex"), 38);
 }
 
+void TestReportWindows::historyWindowFocusAndTabOrder()
+{
+    ReportHarness h;
+    TfAnRemunerareSalariati& w = h.history();
+    QCOMPARE(w.cxGrid1->columnWidth("marca"), defaultWidth(*w.cxGrid1, 7));
+    QCOMPARE(w.cxGrid1->columnWidth("departament"), 81);
+    QVERIFY(showActive(w));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cxGrid1->tableView()));
+    QCOMPARE(tabWalk(8),
+             (QStringList{"Rows", "Filter", "Record position", "cxButton2", "cxDateEditDataSfarsit",
+                          "cxDateEditDataIncep", "cxButton3", "Label1", "Rows"}));
+}
+
 void TestReportWindows::historyLoadsRangeWithFooter()
 {
     ReportHarness h;
@@ -128,10 +274,13 @@ void TestReportWindows::historyLoadsRangeWithFooter()
     QVERIFY(w.dsAnalizaIstStat.recordCount() > 0);
     const grid::GridEngine& engine = w.cxGrid1->engine();
     QCOMPARE(engine.rowCount(), w.dsAnalizaIstStat.recordCount());
+    // 16 + 4 + 1230.5 hours: digit groups, no decimals (rounded half away from zero).
     const QString total = engine.footerText(engine.columnOf("ore_libere_platite"));
-    QVERIFY2(!total.isEmpty(), "footer sum shown");
+    QCOMPARE(total, "1" + QLocale::system().groupSeparator() + "251");
     // The sum follows the filter row.
     w.cxGrid1->setFilterRowText("marca", "202");
+    QCOMPARE(engine.footerText(engine.columnOf("ore_libere_platite")), QString("4"));
+    w.cxGrid1->setFilterRowText("marca", "205");
     QCOMPARE(engine.footerText(engine.columnOf("ore_libere_platite")), QString());
 }
 
@@ -154,16 +303,25 @@ void TestReportWindows::historyRefreshUsesLastLoadedDates()
 {
     ReportHarness h;
     TfAnRemunerareSalariati& w = h.history();
+    QToolButton* refresh = w.cxGrid1->navigator()->button(grid::NavigatorButton::Refresh);
     // Before the first load, Refresh has nothing to re-run.
+    QVERIFY(!refresh->isEnabled());
     emit w.cxGrid1->refreshRequested();
     QVERIFY(!w.dsAnalizaIstStat.isActive());
     w.cxDateEditDataIncep->setDate(QDate(2025, 1, 1));
     w.cxDateEditDataSfarsit->setDate(QDate(2025, 1, 31));
     h.press(w.cxButton2);
-    const int january = w.dsAnalizaIstStat.recordCount();
+    QCOMPARE(w.dsAnalizaIstStat.recordCount(), 6); // January: 201, 202 twice, 203, 204, 205
+    // The database now has every history row twice (a second company row); the boxes say
+    // January to March. Refresh shows the new rows of the dates last loaded: January's, twice.
+    h.pointAt("kv_reports_twoeu");
     w.cxDateEditDataSfarsit->setDate(QDate(2025, 3, 31));
-    emit w.cxGrid1->refreshRequested();
-    QCOMPARE(w.dsAnalizaIstStat.recordCount(), january);
+    QVERIFY(refresh->isEnabled());
+    h.shown.clear();
+    refresh->click();
+    QCOMPARE(h.shown, QStringList());
+    QCOMPARE(w.dsAnalizaIstStat.recordCount(), 12);
+    QCOMPARE(w.cxGrid1->engine().rowCount(), 12);
 }
 
 void TestReportWindows::historyFailedLoadEmptiesGridKeepsDates()
