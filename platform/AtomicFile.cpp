@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/SystemError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,7 +129,7 @@ void AtomicFileWriter::commit()
                                    reinterpret_cast<LPCWSTR>(m_target.utf16()),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!moved)
-        throw FileError(fileCreationMessage(m_target, QStringLiteral("Access is denied")));
+        throw FileError(fileCreationMessage(m_target, lastSystemErrorText()));
 #else
     if (std::rename(QFile::encodeName(m_temporary).constData(),
                     QFile::encodeName(m_target).constData())
