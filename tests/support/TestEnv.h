@@ -44,15 +44,16 @@ inline QString rootCertificate()
     return qEnvironmentVariable("KV_TEST_PG_ROOTCERT");
 }
 
-// Writes a deployment settings file pointing the directory at the given port.
+// Writes a deployment settings file pointing the directory at the given port (and host).
 inline QString writeSettings(const QTemporaryDir& dir, int directoryPort,
-                             bool withRootCertificate = false)
+                             bool withRootCertificate = false,
+                             const QString& directoryHost = host())
 {
     const QString path = dir.filePath(QStringLiteral("kVenTRZ.ini"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
-    QByteArray text = "[directory]\nhost=" + host().toUtf8()
+    QByteArray text = "[directory]\nhost=" + directoryHost.toUtf8()
                       + "\nport=" + QByteArray::number(directoryPort)
                       + "\n[database]\npassword=" + password().toUtf8() + "\n";
     if (withRootCertificate)
