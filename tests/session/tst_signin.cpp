@@ -77,6 +77,7 @@ private slots:
     void missingSettingsFileIsReported();
     void settingsReadableByOthersRefused();
     void mainWindowSignsIn();
+    void mainWindowShowsUserNameAsText();
     void markupShownAsText_data();
     void markupShownAsText();
     void environmentDoesNotSteerConnections_data();
@@ -468,6 +469,21 @@ void TestSignIn::mainWindowSignsIn()
     QCOMPARE(menu.LabelDataBase->text(), QString("kv_ok"));
     QCOMPARE(menu.LabelUser->text(), QString("User diac"));
     QVERIFY(menu.Label2->isVisible());
+}
+
+// A user name with markup reads in the main window exactly as typed, not as italics and "&".
+void TestSignIn::mainWindowShowsUserNameAsText()
+{
+    SignInHarness h;
+    TfMenuSalTRZ& menu = *h.objects->fMenuSalTRZ;
+    menu.show();
+    const QString user = "<i>Ana</i> &amp; co";
+    QTimer::singleShot(0, &h.login(), [&] { h.attempt("Firma OK", user, "Parola1"); });
+    menu.ButtonLoginClick();
+    QVERIFY(menu.PanelMenu->isVisible());
+    QCOMPARE(menu.LabelUser->text(), "User " + user);
+    QCOMPARE(menu.LabelUser->textFormat(), Qt::PlainText);
+    QCOMPARE(menu.LabelDataBase->textFormat(), Qt::PlainText);
 }
 
 void TestSignIn::markupShownAsText_data()
