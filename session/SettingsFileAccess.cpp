@@ -37,9 +37,9 @@ QString notReadableHint(const FileFacts& file, const Reader& reader, const Names
     if (reader.userId == file.ownerId)
         return QStringLiteral("permiteti citirea proprietarului");
     if (file.mode & groupRead)
-        return QStringLiteral("cereti administratorului sa va adauge in grupul \"%1\"")
+        return QStringLiteral("cereti administratorului sa va adauge in grupul %1")
             .arg(names.group);
-    return QStringLiteral("cereti administratorului sa permita citirea grupului \"%1\" si sa va "
+    return QStringLiteral("cereti administratorului sa permita citirea grupului %1 si sa va "
                           "adauge in el")
         .arg(names.group);
 }

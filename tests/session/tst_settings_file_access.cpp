@@ -104,12 +104,12 @@ void TestSettingsFileAccess::messages_data()
         << 0640u << root << alice
         << file
                + "nu poate fi citit de utilizatorul \"alice\"; cereti administratorului sa va "
-                 "adauge in grupul \"kventrz\"";
+                 "adauge in grupul kventrz";
     QTest::newRow("group may not read")
         << 0600u << root << alice
         << file
                + "nu poate fi citit de utilizatorul \"alice\"; cereti administratorului sa "
-                 "permita citirea grupului \"kventrz\" si sa va adauge in el";
+                 "permita citirea grupului kventrz si sa va adauge in el";
     QTest::newRow("owner may not read")
         << 0200u << alice << alice
         << file + "nu poate fi citit de utilizatorul \"alice\"; permiteti citirea proprietarului";
