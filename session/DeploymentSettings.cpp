@@ -1,10 +1,10 @@
 #include "session/DeploymentSettings.h"
 
 #include "platform/RegularFile.h"
+#include "session/SettingsFileAccess.h"
 #include "session/SettingsFileSyntax.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -51,15 +51,11 @@ DeploymentSettings DeploymentSettings::load(const QString& path)
     // could wait on it.
     if (!QFileInfo(path).isFile())
         fail(QStringLiteral("Fisierul de configurare \"%1\" nu este un fisier obisnuit").arg(path));
-#ifndef Q_OS_WIN
-    // The file holds the technical account's password: one that others may read is refused, so
-    // that the leak is mended rather than carried on unnoticed.
-    constexpr auto othersMayRead = QFile::ReadGroup | QFile::ReadOther;
-    if (QFileInfo(path).permissions() & othersMayRead)
-        fail(QStringLiteral("Fisierul de configurare \"%1\" poate fi citit si de alti utilizatori; "
-                            "permiteti accesul doar proprietarului")
-                 .arg(path));
-#endif
+    // The file holds the technical account's password and names the server every sign-in
+    // trusts: a file that the wrong people may read or change is refused, so that the fault is
+    // mended rather than carried on unnoticed.
+    if (const QString refusal = settings_access::checkFile(path); !refusal.isEmpty())
+        fail(refusal);
     const SettingsFileSyntax ini = readSettingsFile(path);
     DeploymentSettings settings;
     settings.directoryHost = ini.value("directory", "host").value_or(QString()).trimmed();

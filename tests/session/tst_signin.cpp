@@ -441,8 +441,9 @@ void TestSignIn::settingsReadableByOthersRefused()
     SignInHarness h;
     QFile::setPermissions(h.settingsPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"),
-             QStringList{QString("Fisierul de configurare \"%1\" poate fi citit si de alti "
-                                 "utilizatori; permiteti accesul doar proprietarului.")
+             QStringList{QString("Fisierul de configurare \"%1\" poate fi citit de toti "
+                                 "utilizatorii; permiteti citirea doar proprietarului si grupului "
+                                 "sau.")
                              .arg(h.settingsPath)});
     QVERIFY(!h.dm().conQelMob.connected());
 }
