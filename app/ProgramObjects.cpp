@@ -1,13 +1,20 @@
 #include "app/ProgramObjects.h"
 
 #include "app/u_fMenuSalTRZ.h"
+#include "platform/ButtonKeys.h"
+#include "platform/ErrorDisplay.h"
 #include "reports/u_fAnRemunerareSalariati.h"
 #include "reports/u_fAnalizaStat.h"
 #include "session/u_dmCon.h"
 #include "session/u_frmLogin.h"
 
+#include <QApplication>
+
+#include <exception>
+
 ProgramObjects::ProgramObjects()
 {
+    platform::enterPressesFocusedButtons();
     fMenuSalTRZ = std::make_unique<TfMenuSalTRZ>();
     frmLogin = new TfrmLogin(fMenuSalTRZ.get());
     dmCon = std::make_unique<TdmCon>();
@@ -24,4 +31,18 @@ ProgramObjects::~ProgramObjects()
 {
     fMenuSalTRZ.reset();
     dmCon.reset();
+}
+
+int runProgram(const ProgramObjectsFactory& create)
+{
+    std::unique_ptr<ProgramObjects> objects;
+    try {
+        objects = create();
+    } catch (const std::exception& error) {
+        // Without its windows the program cannot run: report and end.
+        platform::showException(error);
+        return 1;
+    }
+    objects->fMenuSalTRZ->show();
+    return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class TfMenuSalTRZ;
@@ -23,3 +24,14 @@ struct ProgramObjects {
     TfAnalizaStat* fAnalizaStat = nullptr;                     // owned by the main window
     TfAnRemunerareSalariati* fAnRemunerareSalariati = nullptr; // owned by the main window
 };
+
+// Makes the program's objects; a test may hand in its own way of making them.
+using ProgramObjectsFactory = std::function<std::unique_ptr<ProgramObjects>()>;
+
+// Creates the program's objects, shows the main window and runs the message loop until the main
+// window is closed; returns the loop's exit code. A failure while the objects are created is
+// fatal: it is shown by the top-level error display and the result is 1, the main window never
+// shown.
+int runProgram(const ProgramObjectsFactory& create = [] {
+    return std::make_unique<ProgramObjects>();
+});

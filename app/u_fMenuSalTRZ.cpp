@@ -50,6 +50,10 @@ TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent)
         button->resize(buttonWidth, button->height());
     // The database name wraps within the room left of the version label.
     LabelDataBase->setFixedWidth(225);
+    // The database and user names come from the directory and the user: shown as they read,
+    // never as markup.
+    for (QLabel* label : {LabelDataBase, LabelUser})
+        label->setTextFormat(Qt::PlainText);
 
     connect(ButtonLogin, &QPushButton::clicked, this,
             platform::guarded([this] { ButtonLoginClick(); }));

@@ -1,8 +1,8 @@
 #include "db/PgConnection.h"
 
-#include <QByteArray>
+#include "db/ConnectKeywords.h"
 
-#include <vector>
+#include <QByteArray>
 
 namespace db {
 
@@ -23,31 +23,18 @@ const char* sslModeKeyword(SslMode mode, bool verifyServer)
     return "prefer";
 }
 
-// Keyword/value arrays for PQconnectdbParams. Values are kept as UTF-8 byte arrays so the
-// pointers stay valid until the call returns; no value is ever spliced into a conninfo string,
-// so a password with spaces or quotes needs no escaping.
-class ConnectParams {
-public:
-    void add(const char* keyword, const QString& value) { add(keyword, value.toUtf8()); }
-    void add(const char* keyword, QByteArray value)
-    {
-        m_keywords.push_back(keyword);
-        m_storage.push_back(std::move(value));
-    }
-    PGconn* connect()
-    {
-        std::vector<const char*> values;
-        for (const QByteArray& v : m_storage)
-            values.push_back(v.constData());
-        m_keywords.push_back(nullptr);
-        values.push_back(nullptr);
-        return PQconnectdbParams(m_keywords.data(), values.data(), 0);
-    }
-
-private:
-    std::vector<const char*> m_keywords;
-    std::vector<QByteArray> m_storage;
-};
+// A session kept between operations may have been ended by the server meanwhile (a restart, an
+// administrator ending it): the server says so and closes the socket, which libpq notices only
+// when it next reads. Reading what has arrived, without waiting, shows such a session as lost,
+// so that it is replaced before an operation is sent on it rather than failing that operation.
+bool keptSessionIsAlive(PGconn* conn)
+{
+    // The server's last message, then the end of the stream: a few reads at most.
+    for (int read = 0; read < 3 && PQstatus(conn) == CONNECTION_OK; ++read)
+        if (!PQconsumeInput(conn))
+            break;
+    return PQstatus(conn) == CONNECTION_OK;
+}
 
 } // namespace
 
@@ -97,7 +84,7 @@ bool PgConnection::connected() const
 
 void PgConnection::connect()
 {
-    if (m_conn && PQstatus(m_conn.get()) == CONNECTION_OK)
+    if (m_conn && keptSessionIsAlive(m_conn.get()))
         return;
     close(); // a session the server dropped is replaced by a new one
     // libpq would take an empty host for the local socket and an empty database for the user's
@@ -108,21 +95,21 @@ void PgConnection::connect()
         throw PgError(std::string("no database is set for the connection"));
 
     const bool verifyServer = m_sslMode == SslMode::Require && !m_rootCertificate.isEmpty();
-    ConnectParams params;
-    params.add("host", m_server);
-    params.add("port", QString::number(m_port));
-    params.add("dbname", m_database);
-    params.add("user", m_username);
-    params.add("password", m_password);
-    params.add("sslmode", QByteArray(sslModeKeyword(m_sslMode, verifyServer)));
+    ConnectKeywords params;
+    params.set("host", m_server);
+    params.set("port", QString::number(m_port));
+    params.set("dbname", m_database);
+    params.set("user", m_username);
+    params.set("password", m_password);
+    params.set("sslmode", QByteArray(sslModeKeyword(m_sslMode, verifyServer)));
     if (verifyServer)
-        params.add("sslrootcert", m_rootCertificate);
-    params.add("connect_timeout", QString::number(m_connectTimeoutSeconds));
-    params.add("client_encoding", QByteArray("UTF8"));
+        params.set("sslrootcert", m_rootCertificate);
+    params.set("connect_timeout", QString::number(m_connectTimeoutSeconds));
+    params.set("client_encoding", QByteArray("UTF8"));
     // GSS encryption is tried before TLS by default and costs a round trip (and a Kerberos
     // look-up) on every connect; nothing of ours uses it.
-    params.add("gssencmode", QByteArray("disable"));
-    params.add("application_name", QByteArray("kVenTRZ"));
+    params.set("gssencmode", QByteArray("disable"));
+    params.set("application_name", QByteArray("kVenTRZ"));
 
     PgConnHandle conn(params.connect());
     if (!conn)

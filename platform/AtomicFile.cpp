@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/SystemError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,18 +70,6 @@ QString temporaryTemplate(const QFileInfo& target)
 
 #ifdef Q_OS_WIN
 
-QString windowsReason(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    const QString reason = length ? QString::fromWCharArray(text, int(length)).trimmed()
-                                  : QStringLiteral("Error %1").arg(error);
-    LocalFree(text);
-    return reason;
-}
-
 // Creates the temporary file; its path, or throws with the system's reason.
 QString createTemporary(const QString& templatePath, const QString& target)
 {
@@ -96,11 +86,10 @@ QString flushFile(const QString& path)
     const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_WRITE, 0,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return windowsReason(GetLastError());
-    const bool flushed = FlushFileBuffers(file);
-    const DWORD error = GetLastError();
+        return lastSystemErrorText();
+    const QString reason = FlushFileBuffers(file) ? QString() : lastSystemErrorText();
     CloseHandle(file);
-    return flushed ? QString() : windowsReason(error);
+    return reason;
 }
 
 #else
@@ -199,7 +188,7 @@ void AtomicFileWriter::commit()
     if (!MoveFileExW(reinterpret_cast<LPCWSTR>(m_temporary.utf16()),
                      reinterpret_cast<LPCWSTR>(m_target.utf16()),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw FileError(fileCreationMessage(m_target, windowsReason(GetLastError())));
+        throw FileError(fileCreationMessage(m_target, lastSystemErrorText()));
     m_committed = true;
 #else
     // The content reaches the disk before the name does: a crash between the two then finds the

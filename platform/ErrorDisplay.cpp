@@ -14,6 +14,9 @@ void showMessageBox(const QString& title, const QString& text)
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("errorMessageBox"));
+    // Messages carry texts from users, files and servers: shown exactly as they read, never as
+    // markup (which would draw links and load images named in the text).
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -14,6 +14,9 @@ QString roamingAppDataFolder();
 // determined.
 QString commonAppDataFolder();
 
+// A folder's path without trailing separators ("/" or "\\"), a root kept whole ("/", "C:\\").
+QString folderWithoutTrailingSeparator(QString folder);
+
 // Path separator of the platform, for joining a folder and a file name.
 QChar nativeSeparator();
 

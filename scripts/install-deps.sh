@@ -11,6 +11,8 @@ packages=(
   xvfb xdotool imagemagick xauth
   fonts-dejavu-core unzip fonts-liberation
   libreoffice-calc-nogui locales
+  # the Debian package: dpkg-shlibdeps (which needs file), lintian, desktop-file-validate
+  dpkg-dev file lintian desktop-file-utils
 )
 
 missing=()

@@ -124,10 +124,15 @@ INI
   chmod 0600 "$ini"
 }
 
+# The demo program runs with a config folder of its own, so that its remembered login never
+# replaces the one a real sign-in of the caller left in ~/.config.
+demo_config_home() { echo "$DEMO/config"; }
+
 # The remembered company and user name, in the program's own file format; never overwrites
-# what a user typed in an earlier run.
+# what a user typed in an earlier demo run.
 write_remembered_login() {
-  local dir=${XDG_CONFIG_HOME:-$HOME/.config}
+  local dir
+  dir=$(demo_config_home)
   local file=$dir/QelMarvo.json
   [ -e "$file" ] && return 0
   mkdir -p "$dir"
@@ -145,6 +150,7 @@ print_credentials() {
     Password:  $DEMO_PASSWORD
     Directory: 127.0.0.1:$(demo_port), database qel_mob (TLS, CA $DEMO/ca.crt)
     Settings:  $BUILD/kVenTRZ.ini
+    Remembered login: $(demo_config_home)/QelMarvo.json
 
 TXT
 }
@@ -182,6 +188,8 @@ run_program() {
     kv_log "$exe is not built yet: the demo database is ready, the program is missing."
     return 1
   fi
+  XDG_CONFIG_HOME=$(demo_config_home)
+  export XDG_CONFIG_HOME
   if [ -n "${DISPLAY:-}" ]; then
     exec "$exe"
   fi

@@ -5,7 +5,8 @@
 #   ./scripts/run-tests.sh              all suites
 #   ./scripts/run-tests.sh -R session   extra arguments go to ctest
 #
-# KV_TEST_BUILD_DIR overrides the build folder (default build-test).
+# KV_TEST_BUILD_DIR overrides the test build folder (default build-test), KV_BENCH_BUILD_DIR the
+# benchmarks' (default build-bench).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +18,13 @@ BUILD=${KV_TEST_BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON \
   -DKV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j2
+
+# The benchmarks are never run here, but they are built (Release, as they are meant to run), so
+# that a change cannot break one unseen.
+BENCH_BUILD=${KV_BENCH_BUILD_DIR:-build-bench}
+cmake -S . -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON \
+  >/dev/null
+cmake --build "$BENCH_BUILD" -j2
 
 # A private pair of clusters, so that a run never meets (or stops) the pair a developer
 # started with scripts/test-db.sh, nor another run's.

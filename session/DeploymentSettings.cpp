@@ -1,9 +1,11 @@
 #include "session/DeploymentSettings.h"
 
+#include "platform/RegularFile.h"
+#include "session/SettingsFileAccess.h"
+#include "session/SettingsFileSyntax.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <stdexcept>
 
@@ -12,15 +14,26 @@ namespace {
 {
     throw std::runtime_error(message.toStdString());
 }
-// A value as written. QSettings reads an unquoted value holding "," as a list of texts, which
-// would turn a password such as "ab,cd" into nothing; the parts are joined back. (A ";" starts a
-// comment in an unquoted value: such a password is written in double quotes.)
-QString textValue(const QSettings& ini, const char* key)
+// A settings file holds a few short lines; anything near this size is not one.
+constexpr qint64 largestFile = 1024 * 1024;
+
+SettingsFileSyntax readSettingsFile(const QString& path)
 {
-    const QVariant value = ini.value(QLatin1String(key));
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u',');
-    return value.toString();
+    const platform::SmallFileContent file = platform::readSmallRegularFile(path, largestFile);
+    if (!file.ok())
+        fail(QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit: %2")
+                 .arg(path, file.failure));
+    try {
+        return SettingsFileSyntax::parse(file.bytes);
+    } catch (const SettingsFileSyntax::Error& error) {
+        if (error.line() == 0)
+            fail(QStringLiteral("Fisierul de configurare \"%1\": %2")
+                     .arg(path, error.description()));
+        fail(QStringLiteral("Fisierul de configurare \"%1\", linia %2: %3")
+                 .arg(path)
+                 .arg(error.line())
+                 .arg(error.description()));
+    }
 }
 
 } // namespace
@@ -32,25 +45,23 @@ QString DeploymentSettings::defaultPath()
 
 DeploymentSettings DeploymentSettings::load(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         fail(QStringLiteral("Fisierul de configurare \"%1\" lipseste").arg(path));
-#ifndef Q_OS_WIN
-    // The file holds the technical account's password: one that others may read is refused, so
-    // that the leak is mended rather than carried on unnoticed.
-    constexpr auto othersMayRead = QFile::ReadGroup | QFile::ReadOther;
-    if (QFileInfo(path).permissions() & othersMayRead)
-        fail(QStringLiteral("Fisierul de configurare \"%1\" poate fi citit si de alti utilizatori; "
-                            "permiteti accesul doar proprietarului")
-                 .arg(path));
-#endif
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        fail(QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit").arg(path));
+    // A directory, FIFO or device in its place: said as such, and never opened in a way that
+    // could wait on it.
+    if (!QFileInfo(path).isFile())
+        fail(QStringLiteral("Fisierul de configurare \"%1\" nu este un fisier obisnuit").arg(path));
+    // The file holds the technical account's password and names the server every sign-in
+    // trusts: a file that the wrong people may read or change is refused, so that the fault is
+    // mended rather than carried on unnoticed.
+    if (const QString refusal = settings_access::checkFile(path); !refusal.isEmpty())
+        fail(refusal);
+    const SettingsFileSyntax ini = readSettingsFile(path);
     DeploymentSettings settings;
-    settings.directoryHost = textValue(ini, "directory/host").trimmed();
-    settings.password = textValue(ini, "database/password");
-    settings.rootCertificate = textValue(ini, "tls/root_certificate").trimmed();
-    const QString port = textValue(ini, "directory/port").trimmed();
+    settings.directoryHost = ini.value("directory", "host").value_or(QString()).trimmed();
+    settings.password = ini.value("database", "password").value_or(QString());
+    settings.rootCertificate = ini.value("tls", "root_certificate").value_or(QString()).trimmed();
+    const QString port = ini.value("directory", "port").value_or(QString()).trimmed();
     if (settings.directoryHost.isEmpty())
         fail(
             QStringLiteral("Fisierul de configurare \"%1\" nu contine [directory] host").arg(path));

@@ -1,10 +1,10 @@
 #include "session/RememberedLogin.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/ShellFolders.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +17,9 @@ constexpr int storageVersion = 16;
 const QString tableName = QStringLiteral("dsLogin");
 const QString companyColumn = QStringLiteral("company");
 const QString usernameColumn = QStringLiteral("username");
+// A file of this system holds one short row; anything near this size is not one of ours, and
+// reading it whole (a link to /dev/zero, say) would only eat memory.
+constexpr qint64 largestFile = 4 * 1024 * 1024;
 
 QJsonObject columnDefinition(const QString& name)
 {
@@ -141,13 +144,10 @@ std::vector<RememberedLoginTable::Row> RememberedLoginTable::rowsFromJson(const 
 void RememberedLoginTable::loadFromFile(const QString& path)
 {
     close();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::FileError(platform::fileOpenMessage(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw platform::FileError(platform::fileOpenMessage(path, file.errorString()));
-    m_rows = rowsFromJson(bytes, path);
+    const platform::SmallFileContent file = platform::readSmallRegularFile(path, largestFile);
+    if (!file.ok())
+        throw platform::FileError(platform::fileOpenMessage(path, file.failure));
+    m_rows = rowsFromJson(file.bytes, path);
     m_open = true;
 }
 

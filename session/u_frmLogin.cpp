@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -18,6 +19,35 @@ namespace {
 [[noreturn]] void fail(const QString& message)
 {
     throw std::runtime_error(message.toStdString());
+}
+
+// Where the directory says a company's database is.
+struct CompanyServer {
+    QString server;
+    int port;
+    QString database;
+};
+
+// The company server of the directory row, refused before anything is sent when the row cannot
+// name one: without a server libpq would try the local socket, without a database it would take
+// the user's name, and a port outside 1-65535 is no TCP port at all. A row without a port means
+// the default one.
+CompanyServer companyServerOf(const db::PgQuery& directoryRow)
+{
+    CompanyServer company{directoryRow.fieldText(QStringLiteral("ip")),
+                          db::PgConnection::kDefaultPort,
+                          directoryRow.fieldText(QStringLiteral("db_name"))};
+    if (company.server.trimmed().isEmpty())
+        fail(QStringLiteral("Serverul companiei lipseste din director"));
+    if (company.database.trimmed().isEmpty())
+        fail(QStringLiteral("Baza de date a companiei lipseste din director"));
+    if (!directoryRow.fieldIsNull(QStringLiteral("port"))) {
+        company.port = directoryRow.fieldInteger(QStringLiteral("port"));
+        if (company.port < 1 || company.port > 65535)
+            fail(QStringLiteral("Portul companiei din director nu este valid: %1")
+                     .arg(company.port));
+    }
+    return company;
 }
 
 } // namespace
@@ -37,6 +67,12 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     Button1 = ui->Button1;
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
         label->adjustSize();
+    // No box limits the length of its text: QLineEdit would cut a longer paste at 32,767
+    // characters without a word, and the shorter text would be looked up and remembered.
+    for (QLineEdit* box : {Edit1, Edit2, Edit3})
+        box->setMaxLength(std::numeric_limits<int>::max());
+    // The Password box masks with "*", whatever character the style would use.
+    Edit3->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // The Password box is first in the tab order and has the focus at the first showing; later
     // showings return to the control that had it last.
     Edit3->setFocus();
@@ -127,12 +163,11 @@ void TfrmLogin::runAccessChecks()
     if (dsQelMobil->recordCount() == 0)
         fail(QStringLiteral("Companie inexistenta"));
 
+    const CompanyServer company = companyServerOf(*dsQelMobil);
     db::PgConnection& conQel = dmCon->conQel;
-    conQel.setServer(dsQelMobil->fieldText(QStringLiteral("ip")));
-    // A directory row without a port means the default one.
-    const int port = dsQelMobil->fieldText(QStringLiteral("port")).toInt();
-    conQel.setPort(port > 0 ? port : db::PgConnection::kDefaultPort);
-    conQel.setDatabase(dsQelMobil->fieldText(QStringLiteral("db_name")));
+    conQel.setServer(company.server);
+    conQel.setPort(company.port);
+    conQel.setDatabase(company.database);
     conQel.setSslMode(db::SslMode::Prefer);
 
     const QString userName = Edit2->text();

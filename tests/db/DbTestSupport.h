@@ -23,21 +23,26 @@ inline void configure(db::PgConnection& connection, int port)
     connection.setSslMode(db::SslMode::Prefer);
 }
 
-inline void configureAdmin(db::PgConnection& connection)
+inline void configureAdmin(db::PgConnection& connection, int port = testenv::tlsPort())
 {
-    configure(connection, testenv::tlsPort());
+    configure(connection, port);
     connection.setUsername(qEnvironmentVariable("KV_TEST_PG_ADMIN_USER"));
     connection.setPassword(qEnvironmentVariable("KV_TEST_PG_ADMIN_PASSWORD"));
 }
 
-// Runs one statement as administrator (for the few tests that change data or end sessions).
-inline void adminExec(const QString& sql)
+// Runs one statement as administrator (for the few tests that change data or end sessions), on
+// the TLS cluster unless another port is given.
+inline void adminExec(int port, const QString& sql)
 {
     db::PgConnection admin;
-    configureAdmin(admin);
+    configureAdmin(admin, port);
     db::PgQuery query(QStringLiteral("dsAdmin"), &admin);
     query.setSql({sql});
     query.open();
+}
+inline void adminExec(const QString& sql)
+{
+    adminExec(testenv::tlsPort(), sql);
 }
 
 // The server process of the connection's present session, as text.

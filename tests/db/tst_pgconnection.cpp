@@ -34,6 +34,22 @@ QString currentDatabase(PgConnection& connection)
     return query.fieldText(QStringLiteral("db"));
 }
 
+// What a session's settings say about where it is and how it was set up.
+QStringList sessionSettings(PgConnection& connection)
+{
+    PgQuery query(QStringLiteral("dsSettings"), &connection);
+    query.setSql({QStringLiteral("select current_database() || ' ' || inet_server_addr()"),
+                  QStringLiteral("  || ' ' || current_setting('search_path')"),
+                  QStringLiteral("  || ' ' || current_setting('work_mem')"),
+                  QStringLiteral("  || ' ' || current_setting('TimeZone')"),
+                  QStringLiteral("  || ' ' || current_setting('DateStyle')"),
+                  QStringLiteral("  || ' ' || current_setting('geqo')"),
+                  QStringLiteral("  || ' ' || current_setting('application_name')"),
+                  QStringLiteral("  || ' ' || current_setting('client_encoding') as settings")});
+    query.open();
+    return query.fieldText(QStringLiteral("settings")).split(u' ');
+}
+
 using Setup = std::function<void(PgConnection&)>;
 
 } // namespace
@@ -59,6 +75,7 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void lostSessionIsReplacedAtNextUse();
+    void environmentIsNotRead();
 };
 
 void TestPgConnection::samePresentValueChangesNothing()
@@ -274,19 +291,60 @@ void TestPgConnection::connectFailures()
 }
 
 // A connection without disconnected mode lives for the whole run; when the server ends its
-// session, the next statement fails with the server's text and the one after reconnects.
+// session between two statements (as a restart does), the next statement runs on a new session
+// instead of failing with the server's farewell. Over TLS and without.
 void TestPgConnection::lostSessionIsReplacedAtNextUse()
 {
+    for (const int port : {testenv::tlsPort(), testenv::plainPort()}) {
+        PgConnection connection;
+        dbtest::configure(connection, port);
+        const QString pid = dbtest::backendPid(connection);
+        dbtest::adminExec(port, QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+
+        QString newPid;
+        try {
+            newPid = dbtest::backendPid(connection);
+        } catch (const PgError& e) {
+            QFAIL(qPrintable("the ended session was used: " + e.message()));
+        }
+        QVERIFY(newPid != pid);
+        QVERIFY(connection.connected());
+    }
+}
+
+// libpq's environment steers nothing: with PG* variables set to hostile values the session is
+// the one the settings describe, with the server's own defaults for what they do not set.
+void TestPgConnection::environmentIsNotRead()
+{
+    PgConnection reference;
+    dbtest::configure(reference, testenv::tlsPort());
+    const QStringList expected = sessionSettings(reference);
+    reference.close();
+
+    const QList<std::pair<const char*, const char*>> variables{
+        {"PGOPTIONS", "-c search_path=kv_nowhere -c work_mem=64kB"},
+        {"PGTZ", "Pacific/Kiritimati"},
+        {"PGDATESTYLE", "SQL, DMY"},
+        {"PGGEQO", "off"},
+        {"PGAPPNAME", "kv_other"},
+        {"PGCLIENTENCODING", "LATIN1"},
+        {"PGHOSTADDR", "127.0.0.2"},
+        {"PGDATABASE", "postgres"},
+        {"PGSERVICE", "kv_no_such_service"},
+    };
+    for (const auto& [name, value] : variables)
+        qputenv(name, value);
     PgConnection connection;
     dbtest::configure(connection, testenv::tlsPort());
-    const QString pid = dbtest::backendPid(connection);
-    dbtest::adminExec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
-
-    QVERIFY_THROWS_EXCEPTION(PgError, dbtest::backendPid(connection));
-    QVERIFY(!connection.connected());
-    const QString newPid = dbtest::backendPid(connection);
-    QVERIFY(newPid != pid);
-    QVERIFY(connection.connected());
+    QStringList seen;
+    try {
+        seen = sessionSettings(connection);
+    } catch (const PgError& e) {
+        seen << e.message();
+    }
+    for (const auto& [name, value] : variables)
+        qunsetenv(name);
+    QCOMPARE(seen, expected);
 }
 
 QTEST_GUILESS_MAIN(TestPgConnection)

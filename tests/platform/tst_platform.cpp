@@ -1,15 +1,20 @@
 #include "platform/ApplicationName.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorDisplay.h"
+#include "platform/ShellFolders.h"
 #include "platform/ShellOpen.h"
+#include "platform/SystemError.h"
+#include "support/ErrorBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -62,6 +67,10 @@ private slots:
     void atomicWriteTakesNamesAtTheLengthLimit();
     void shellOpenerCanBeReplaced();
     void guardedHandlerShowsError();
+    void errorBoxShowsPlainText();
+    void folderWithoutTrailingSeparator_data();
+    void folderWithoutTrailingSeparator();
+    void systemErrorTexts();
 };
 
 void TestPlatform::applicationName_data()
@@ -312,6 +321,62 @@ void TestPlatform::guardedHandlerShowsError()
     handler();
     platform::setErrorDisplay(previous);
     QCOMPARE(shown, QStringList({"kventrz", "Companie inexistenta."}));
+}
+
+// The real box, not the recorder: titled with the application name, error icon, one OK button,
+// and the message exactly as it reads, markup shown as text (never bold, a link, or an image
+// loaded from the named file).
+void TestPlatform::errorBoxShowsPlainText()
+{
+    platform::setApplicationName("kventrz");
+    const QString message =
+        "<b>Ion</b> <a href=\"https://e.example/\">reseteaza parola</a><img src=\"kv-none.png\">";
+    const testenv::ErrorBoxSeen box =
+        testenv::readErrorBoxes([&] { platform::showError(message); });
+    QCOMPARE(box.count, 1);
+    QCOMPARE(box.title, QString("kventrz"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    QCOMPARE(box.text, message + ".");
+    QCOMPARE(box.textFormat, Qt::PlainText);
+}
+
+void TestPlatform::folderWithoutTrailingSeparator_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Windows folder") << "C:\\Users\\ana\\AppData\\Roaming\\"
+                                    << "C:\\Users\\ana\\AppData\\Roaming";
+    QTest::newRow("Windows drive root") << "C:\\"
+                                        << "C:\\";
+    QTest::newRow("network share") << "\\\\srv\\date\\"
+                                   << "\\\\srv\\date";
+    QTest::newRow("XDG folder") << "/home/ana/.config//"
+                                << "/home/ana/.config";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("shell failed: empty") << ""
+                                         << "";
+}
+
+void TestPlatform::folderWithoutTrailingSeparator()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::folderWithoutTrailingSeparator(folder), expected);
+}
+
+// A file error carries the system's own text; Windows ends its texts with a full stop and a line
+// break, which the message leaves out (the error display adds its own full stop).
+void TestPlatform::systemErrorTexts()
+{
+    errno = EBUSY;
+    QCOMPARE(platform::lastSystemErrorText(), QString("Device or resource busy"));
+    const QString sharing = "The process cannot access the file because it is being used by "
+                            "another process.\r\n";
+    QCOMPARE(platform::fileCreationMessage("C:\\x.xlsx", sharing),
+             QString("Cannot create file \"C:\\x.xlsx\". The process cannot access the file "
+                     "because it is being used by another process"));
 }
 
 QTEST_MAIN(TestPlatform)

@@ -2,6 +2,11 @@
 
 #include <QFile>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray fileBytes(const QString& path)
@@ -34,6 +39,8 @@ private slots:
     void damagedFileIsReportedAndReplaced_data();
     void damagedFileIsReportedAndReplaced();
     void readOnlyFileRefusesEveryAttempt();
+    void unreadableFileReportedAndKept_data();
+    void unreadableFileReportedAndKept();
     void passwordKeptWhenDialogShownAgain();
     void settingsFolderCreatedWhenMissing();
 };
@@ -51,7 +58,8 @@ void TestRememberedLogin::firstRunRemembersAttempt()
     QCOMPARE(h.login().Edit1->text(), QString("Firma OK"));
     QCOMPARE(h.login().Edit2->text(), QString("ok"));
     QVERIFY(h.login().Edit3->text().isEmpty());
-    QVERIFY(h.login().Edit3->hasFocus() || !QApplication::focusWidget());
+    QVERIFY(QTest::qWaitForWindowActive(&h.login()));
+    QCOMPARE(QApplication::focusWidget(), h.login().Edit3);
 }
 
 void TestRememberedLogin::fileFormat()
@@ -174,6 +182,75 @@ void TestRememberedLogin::readOnlyFileRefusesEveryAttempt()
     QVERIFY(!h.login().dsQelMobil->isActive());
     QCOMPARE(fileBytes(path), saved);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+namespace {
+
+// Puts something that is not a readable file of ours at the path. Root ignores permission bits,
+// so these are things no one can read as a file.
+bool makeAt(const QString& path, const QString& kind)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == "directory")
+        return QDir().mkdir(path);
+    if (kind == "FIFO")
+        return ::mkfifo(native.constData(), 0600) == 0;
+    if (kind == "link to /dev/zero")
+        return QFile::link("/dev/zero", path);
+    if (kind == "socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (fd < 0 || std::size_t(native.size()) >= sizeof address.sun_path)
+            return false;
+        std::copy(native.begin(), native.end(), address.sun_path);
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd); // the socket file stays
+        return bound;
+    }
+    QFile file(path); // "too large": far beyond any file of ours (sparse, costs nothing)
+    return file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 * 1024);
+}
+
+} // namespace
+
+void TestRememberedLogin::unreadableFileReportedAndKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("directory") << "directory"
+                               << "Is a directory";
+    QTest::newRow("FIFO, which would block the open") << "FIFO"
+                                                      << "Not a regular file";
+    QTest::newRow("link to a device that never ends") << "link to /dev/zero"
+                                                      << "Not a regular file";
+    QTest::newRow("socket") << "socket"
+                            << "No such device or address";
+    QTest::newRow("too large") << "too large"
+                               << "File too large";
+}
+
+// What stands at the file's path cannot be read as a file: the dialog shows the "Cannot open
+// file" message at once (never waiting on the open), opens with empty boxes, and the thing at the
+// path is left as it was.
+void TestRememberedLogin::unreadableFileReportedAndKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    SignInHarness h;
+    const QString path = RememberedLoginTable::filePath();
+    QVERIFY(makeAt(path, kind));
+    const QFileInfo before(path);
+    h.showDialog();
+    QCOMPARE(h.shown, QStringList{QString("Cannot open file \"%1\". %2.").arg(path, reason)});
+    QVERIFY(h.login().isVisible());
+    QVERIFY(h.login().Edit1->text().isEmpty() && h.login().Edit2->text().isEmpty());
+    QVERIFY(h.login().dsLogin.isOpen());
+    const QFileInfo after(path);
+    QVERIFY(after.exists() || after.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.size(), before.size());
 }
 
 void TestRememberedLogin::passwordKeptWhenDialogShownAgain()

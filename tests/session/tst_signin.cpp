@@ -1,4 +1,58 @@
 #include "SignInHarness.h"
+#include "db/PgQuery.h"
+#include "support/ErrorBox.h"
+
+#include <utility>
+
+namespace {
+
+const QString markupUser =
+    QStringLiteral("<b>x</b> <a href=\"https://e.example/\">reseteaza parola</a>"
+                   "<img src=\"kv-missing.png\">");
+
+// Ends every session the technical account holds on a database of the TLS cluster, as a restart
+// of that server would (the same message, then the connection closed).
+void endSessionsOn(const QString& database)
+{
+    db::PgConnection admin;
+    admin.setServer(testenv::host());
+    admin.setPort(testenv::tlsPort());
+    admin.setDatabase(QStringLiteral("postgres"));
+    admin.setUsername(qEnvironmentVariable("KV_TEST_PG_ADMIN_USER"));
+    admin.setPassword(qEnvironmentVariable("KV_TEST_PG_ADMIN_PASSWORD"));
+    db::PgQuery query(QStringLiteral("dsAdmin"), &admin);
+    query.setSql({QStringLiteral("select count(pg_terminate_backend(pid, 5000)) as ended"),
+                  QStringLiteral("from pg_stat_activity"),
+                  QStringLiteral("where datname = :db and usename = :usr")});
+    query.paramByName(QStringLiteral("db")).setText(database);
+    query.paramByName(QStringLiteral("usr")).setText(testenv::user());
+    query.open();
+    QVERIFY(query.fieldInteger(QStringLiteral("ended")) > 0);
+}
+
+// Environment variables set for one test and removed afterwards.
+class EnvironmentGuard {
+public:
+    ~EnvironmentGuard()
+    {
+        for (const QByteArray& name : std::as_const(m_names))
+            qunsetenv(name.constData());
+    }
+    void set(const QByteArray& name, const QByteArray& value)
+    {
+        qputenv(name.constData(), value);
+        m_names << name;
+    }
+
+private:
+    QList<QByteArray> m_names;
+};
+
+using Variables = QList<std::pair<QByteArray, QByteArray>>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Variables)
 
 class TestSignIn : public QObject {
     Q_OBJECT
@@ -23,6 +77,15 @@ private slots:
     void missingSettingsFileIsReported();
     void settingsReadableByOthersRefused();
     void mainWindowSignsIn();
+    void mainWindowShowsUserNameAsText();
+    void markupShownAsText_data();
+    void markupShownAsText();
+    void environmentDoesNotSteerConnections_data();
+    void environmentDoesNotSteerConnections();
+    void directorySessionEndedByServer();
+    void companyRowsRefused_data();
+    void companyRowsRefused();
+    void nullPortMeansDefault();
     void digestOfPassword_data();
     void digestOfPassword();
 };
@@ -115,6 +178,11 @@ void TestSignIn::refusedAttempts()
     QVERIFY(!h.login().dsQelMobil->isActive());
     QVERIFY(!h.dm().dsEmitent.isActive());
     QVERIFY(!h.dm().dsAplicatieMob.isActive());
+    // After a refused grant the (empty) grant statement stays open.
+    if (message.contains("pentru user-ul")) {
+        QVERIFY(h.dm().dsAplicatieMobEmitent.isActive());
+        QCOMPARE(h.dm().dsAplicatieMobEmitent.recordCount(), 0);
+    }
 }
 
 void TestSignIn::failedConnections_data()
@@ -373,8 +441,9 @@ void TestSignIn::settingsReadableByOthersRefused()
     SignInHarness h;
     QFile::setPermissions(h.settingsPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"),
-             QStringList{QString("Fisierul de configurare \"%1\" poate fi citit si de alti "
-                                 "utilizatori; permiteti accesul doar proprietarului.")
+             QStringList{QString("Fisierul de configurare \"%1\" poate fi citit de toti "
+                                 "utilizatorii; permiteti citirea doar proprietarului si grupului "
+                                 "sau.")
                              .arg(h.settingsPath)});
     QVERIFY(!h.dm().conQelMob.connected());
 }
@@ -386,7 +455,8 @@ void TestSignIn::mainWindowSignsIn()
     menu.show();
     QVERIFY(menu.PanelLogin->isVisible());
     QVERIFY(!menu.PanelMenu->isVisible());
-    QVERIFY(menu.ButtonLogin->hasFocus() || QApplication::focusWidget() == nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    QCOMPARE(QApplication::focusWidget(), menu.ButtonLogin);
 
     // First the dialog is closed with its close box: nothing happens.
     QTimer::singleShot(0, &h.login(), [&] { h.login().reject(); });
@@ -400,6 +470,195 @@ void TestSignIn::mainWindowSignsIn()
     QCOMPARE(menu.LabelDataBase->text(), QString("kv_ok"));
     QCOMPARE(menu.LabelUser->text(), QString("User diac"));
     QVERIFY(menu.Label2->isVisible());
+}
+
+// A user name with markup reads in the main window exactly as typed, not as italics and "&".
+void TestSignIn::mainWindowShowsUserNameAsText()
+{
+    SignInHarness h;
+    TfMenuSalTRZ& menu = *h.objects->fMenuSalTRZ;
+    menu.show();
+    const QString user = "<i>Ana</i> &amp; co";
+    QTimer::singleShot(0, &h.login(), [&] { h.attempt("Firma OK", user, "Parola1"); });
+    menu.ButtonLoginClick();
+    QVERIFY(menu.PanelMenu->isVisible());
+    QCOMPARE(menu.LabelUser->text(), "User " + user);
+    QCOMPARE(menu.LabelUser->textFormat(), Qt::PlainText);
+    QCOMPARE(menu.LabelDataBase->textFormat(), Qt::PlainText);
+}
+
+void TestSignIn::markupShownAsText_data()
+{
+    QTest::addColumn<QString>("directoryHost");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("expected"); // the start of the text shown
+    QTest::newRow("user name") << testenv::host() << markupUser
+                               << "Aplicatia kventrz nu este disponibila pentru user-ul "
+                                      + markupUser + ".";
+    QTest::newRow("host name from the settings file")
+        << "<b>kv</b><img src=\"kv-missing.png\">"
+        << "ok"
+        << "could not translate host name \"<b>kv</b><img src=\"kv-missing.png\">\"";
+}
+
+// The real error box (not the recorder): titled with the application name, an error icon, one
+// OK button, and the message as plain text, markup and all, never drawn as bold text, links or
+// images.
+void TestSignIn::markupShownAsText()
+{
+    QFETCH(QString, directoryHost);
+    QFETCH(QString, user);
+    QFETCH(QString, expected);
+    SignInHarness h;
+    h.settingsPath =
+        testenv::writeSettings(h.settingsDir, testenv::tlsPort(), false, directoryHost);
+    h.restart();
+    platform::setErrorDisplay({});
+    const testenv::ErrorBoxSeen box =
+        testenv::readErrorBoxes([&] { h.attempt("Firma OK", user, "Parola1"); });
+    QCOMPARE(box.count, 1);
+    QVERIFY2(box.text.startsWith(expected), qPrintable(box.text));
+    QCOMPARE(box.textFormat, Qt::PlainText);
+    QCOMPARE(box.title, QString("kventrz"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+}
+
+void TestSignIn::environmentDoesNotSteerConnections_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<Variables>("variables");
+    static QTemporaryDir files;
+    const QString junk = files.filePath("junk.pem");
+    QFile file(junk);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("not a certificate\n");
+    const QByteArray junkPath = junk.toUtf8();
+
+    // Each of these, if libpq took it, would make the sign-in fail or go elsewhere.
+    const Variables steering{
+        {"PGHOSTADDR", "127.0.0.2"},
+        {"PGOPTIONS", "-c search_path=kv_nowhere"},
+        {"PGSERVICE", "kv_no_such_service"},
+        {"PGSSLROOTCERT", junkPath},
+        {"PGSSLCERT", junkPath},
+        {"PGTARGETSESSIONATTRS", "read-only"},
+        {"PGSSLMINPROTOCOLVERSION", "TLSv1.3x"},
+        {"PGSSLMAXPROTOCOLVERSION", "TLSv1.1"},
+    };
+    for (const auto& variable : steering)
+        QTest::newRow(variable.first.constData()) << "Firma OK" << Variables{variable};
+    QTest::newRow("PGCHANNELBINDING, server without TLS")
+        << "Firma Plain" << Variables{{"PGCHANNELBINDING", "require"}};
+
+    // And the ones the connections always set, all at once with the rest.
+    Variables all = steering;
+    all << std::pair<QByteArray, QByteArray>{"PGCHANNELBINDING", "require"};
+    const Variables others{
+        {"PGHOST", "127.0.0.9"},
+        {"PGPORT", "1"},
+        {"PGDATABASE", "kv_none"},
+        {"PGUSER", "kv_nobody"},
+        {"PGPASSWORD", "wrong"},
+        {"PGPASSFILE", "/dev/null"},
+        {"PGSSLMODE", "disable"},
+        {"PGREQUIRESSL", "0"},
+        {"PGGSSENCMODE", "require"},
+        {"PGCONNECT_TIMEOUT", "1"},
+        {"PGCLIENTENCODING", "LATIN1"},
+        {"PGAPPNAME", "<b>x</b>"},
+        {"PGSSLKEY", junkPath},
+        {"PGSSLCRL", junkPath},
+        {"PGSSLCRLDIR", junkPath},
+        {"PGSSLSNI", "0"},
+        {"PGSSLCOMPRESSION", "1"},
+        {"PGREQUIREPEER", "kv_nobody"},
+        {"PGKRBSRVNAME", "kv_none"},
+        {"PGGSSLIB", "sspi"},
+        {"PGSERVICEFILE", "/dev/null"},
+        {"PGSYSCONFDIR", "/dev/null"},
+        {"PGDATESTYLE", "SQL, DMY"},
+        {"PGTZ", "Pacific/Kiritimati"},
+        {"PGGEQO", "off"},
+    };
+    all << others;
+    QTest::newRow("all at once, company with TLS") << "Firma OK" << all;
+    QTest::newRow("all at once, company without TLS") << "Firma Plain" << all;
+}
+
+// The connections go where the settings file and the directory say, with the options the program
+// sets, whatever PG* variables the environment holds.
+void TestSignIn::environmentDoesNotSteerConnections()
+{
+    QFETCH(QString, company);
+    QFETCH(Variables, variables);
+    EnvironmentGuard environment;
+    for (const auto& [name, value] : variables)
+        environment.set(name, value);
+    SignInHarness h;
+    QCOMPARE(h.attempt(company, "ok", "Parola1"), QStringList());
+    QVERIFY(h.accepted());
+    QCOMPARE(h.dm().dsEu.fieldText("eu"), h.dm().glDataBase);
+}
+
+// A restart of the directory server between two attempts: the next attempt opens a new session
+// instead of failing on the dropped one.
+void TestSignIn::directorySessionEndedByServer()
+{
+    SignInHarness h;
+    QCOMPARE(h.attempt("Firma Gresita", "ok", "Parola1"), QStringList{"Companie inexistenta."});
+    QVERIFY(h.dm().conQelMob.connected());
+    endSessionsOn(QStringLiteral("qel_mob"));
+    QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"), QStringList());
+    QVERIFY(h.accepted());
+}
+
+void TestSignIn::companyRowsRefused_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("port 0") << "Firma Port Zero"
+                            << "Portul companiei din director nu este valid: 0.";
+    QTest::newRow("negative port") << "Firma Port Negativ"
+                                   << "Portul companiei din director nu este valid: -5.";
+    QTest::newRow("port above 65535") << "Firma Port Mare"
+                                      << "Portul companiei din director nu este valid: 70000.";
+    QTest::newRow("no server") << "Firma Fara Server"
+                               << "Serverul companiei lipseste din director.";
+    QTest::newRow("blank server") << "Firma Server Gol"
+                                  << "Serverul companiei lipseste din director.";
+    QTest::newRow("no database") << "Firma Fara Baza"
+                                 << "Baza de date a companiei lipseste din director.";
+}
+
+// A directory row that cannot name a company server is refused before anything is sent: the
+// company connection keeps its settings and never connects.
+void TestSignIn::companyRowsRefused()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, message);
+    SignInHarness h;
+    int connects = 0;
+    QObject::connect(&h.dm().conQel, &db::PgConnection::connectedChanged,
+                     [&](bool connected) { connects += connected; });
+    QCOMPARE(h.attempt(company, "ok", "Parola1"), QStringList{message});
+    QCOMPARE(connects, 0);
+    QCOMPARE(h.dm().conQel.database(), QString("qel1"));
+    QCOMPARE(h.dm().conQel.port(), db::PgConnection::kDefaultPort);
+    QCOMPARE(h.dm().conQel.sslMode(), db::SslMode::Require);
+    QVERIFY(h.login().isVisible());
+    QVERIFY(!h.login().dsQelMobil->isActive());
+}
+
+void TestSignIn::nullPortMeansDefault()
+{
+    SignInHarness h;
+    h.dm().conQel.setPort(1234);
+    const QStringList shown = h.attempt("Firma Port Null", "ok", "Parola1");
+    QCOMPARE(h.dm().conQel.port(), 5432);
+    QCOMPARE(h.dm().conQel.database(), QString("kv_ok"));
+    for (const QString& text : shown)
+        QVERIFY2(!text.startsWith("Portul"), qPrintable(text));
 }
 
 void TestSignIn::digestOfPassword_data()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <libpq-fe.h>
+
+#include <utility>
+#include <vector>
+
+namespace db {
+
+// The keywords of one connect, given to libpq so that nothing is left for it to take from the
+// environment. libpq fills every keyword it is not given from a PG* variable (PGHOSTADDR sends
+// the connection to another address, PGOPTIONS changes settings under the statements,
+// PGSSLROOTCERT, PGTARGETSESSIONATTRS, ... change how it connects), so each keyword that has
+// such a variable is given: our value where we set one, else libpq's compiled-in default, else
+// an empty value, which libpq reads as "none".
+//
+// Values travel in keyword/value arrays and are never spliced into a connection string; only
+// the empty values, which the arrays would skip, go in a string made of keyword names alone.
+class ConnectKeywords {
+public:
+    void set(const char* keyword, const QString& value) { set(keyword, value.toUtf8()); }
+    void set(const char* keyword, QByteArray value);
+
+    // PQconnectdbParams with every keyword given. Also removes from the environment the few
+    // variables libpq reads outside the keywords (see the .cpp). Never null unless out of memory.
+    PGconn* connect() const;
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> m_values;
+};
+
+} // namespace db

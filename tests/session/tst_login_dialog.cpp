@@ -1,0 +1,152 @@
+// The login dialog as a user meets it: its design, where the focus is and where Tab and Enter
+// take it, what the Password box shows, and boxes that take texts of any length.
+
+#include "SignInHarness.h"
+
+#include <QClipboard>
+#include <QLabel>
+
+class TestLoginDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void design();
+    void focusAndTabOrder();
+    void enterPressesLoginFromEveryControl_data();
+    void enterPressesLoginFromEveryControl();
+    void escapeDoesNotClose();
+    void passwordShownAsAsterisks();
+    void longPastedTextsKeptWhole();
+};
+
+void TestLoginDialog::design()
+{
+    SignInHarness h;
+    TfrmLogin& d = h.login();
+    QCOMPARE(d.windowTitle(), QString("frmLogin"));
+    QCOMPARE(d.size(), QSize(362, 158));
+    QVERIFY(d.Button1->isDefault());
+    QCOMPARE(d.Button1->text(), QString("Login"));
+    const QList<QPair<QString, QLineEdit*>> boxes{
+        {"Company", d.Edit1}, {"UserName", d.Edit2}, {"Password", d.Edit3}};
+    for (const auto& [caption, box] : boxes) {
+        QLabel* label = nullptr;
+        for (QLabel* candidate : d.findChildren<QLabel*>())
+            if (candidate->text() == caption)
+                label = candidate;
+        QVERIFY2(label, qPrintable(caption));
+        QCOMPARE(label->buddy(), box);
+        QCOMPARE(box->accessibleName(), caption);
+    }
+    QCOMPARE(d.Edit3->echoMode(), QLineEdit::Password);
+}
+
+// The Password box has the focus at the first showing; Tab goes Password, Login, Company,
+// UserName and round again; a later showing returns to the control that had the focus last.
+void TestLoginDialog::focusAndTabOrder()
+{
+    SignInHarness h;
+    TfrmLogin& d = h.login();
+    h.showDialog();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(QApplication::focusWidget(), d.Edit3);
+    const QList<QWidget*> order{d.Button1, d.Edit1, d.Edit2, d.Edit3};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d.Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d.Edit1);
+
+    h.closeDialog();
+    h.showDialog();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(QApplication::focusWidget(), d.Edit1);
+}
+
+void TestLoginDialog::enterPressesLoginFromEveryControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    for (const char* control : {"Edit1", "Edit2", "Edit3", "Button1"}) {
+        QTest::newRow(qPrintable(QString(control) + " Return")) << control << int(Qt::Key_Return);
+        QTest::newRow(qPrintable(QString(control) + " keypad Enter"))
+            << control << int(Qt::Key_Enter);
+    }
+}
+
+void TestLoginDialog::enterPressesLoginFromEveryControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    SignInHarness h;
+    TfrmLogin& d = h.login();
+    h.showDialog();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    auto* widget = d.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    widget->setFocus();
+    // Only whether "Login" is pressed matters here; the attempt itself is not run.
+    QObject::disconnect(d.Button1, &QPushButton::clicked, nullptr, nullptr);
+    QSignalSpy pressed(d.Button1, &QPushButton::clicked);
+    QTest::keyClick(widget, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(pressed.size(), 1);
+    QVERIFY(d.isVisible());
+}
+
+// The dialog has no cancel button: Esc leaves it open, whichever control has the focus.
+void TestLoginDialog::escapeDoesNotClose()
+{
+    SignInHarness h;
+    TfrmLogin& d = h.login();
+    h.showDialog();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    for (QWidget* control : QList<QWidget*>{d.Edit3, d.Button1, d.Edit1, d.Edit2}) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+    }
+    QCOMPARE(d.result(), 0);
+}
+
+void TestLoginDialog::passwordShownAsAsterisks()
+{
+    SignInHarness h;
+    h.showDialog();
+    SignInHarness::type(h.login().Edit3, "Parolă1");
+    QCOMPARE(h.login().Edit3->text(), QString("Parolă1"));
+    QCOMPARE(h.login().Edit3->displayText(), QString("*******"));
+}
+
+// No box limits the length of its text: a long paste is kept whole, and the whole text is what
+// the attempt looks up and remembers.
+void TestLoginDialog::longPastedTextsKeptWhole()
+{
+    KV_REQUIRE_DATABASES();
+    SignInHarness h;
+    TfrmLogin& d = h.login();
+    h.showDialog();
+    const QString longText = QString(40000, u'x') + QStringLiteral("ă");
+    for (QLineEdit* box : {d.Edit1, d.Edit2, d.Edit3}) {
+        QApplication::clipboard()->setText(longText);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text().size(), longText.size());
+    }
+    h.shown.clear();
+    d.Button1->click();
+    QCOMPARE(h.shown, QStringList{"Companie inexistenta."});
+    QCOMPARE(h.dm().glNumeFirma, longText);
+    QFile file(RememberedLoginTable::filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto rows = RememberedLoginTable::rowsFromJson(file.readAll(), file.fileName());
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows.front().company.value_or(QString()), longText);
+    QCOMPARE(rows.front().username.value_or(QString()), longText);
+}
+
+QTEST_MAIN(TestLoginDialog)
+#include "tst_login_dialog.moc"
