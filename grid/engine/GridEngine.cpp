@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace grid {
 
@@ -304,6 +305,41 @@ std::optional<double> sumOf(const table::Column& column, const std::uint32_t* be
     }
     return counted ? std::optional<double>(sum) : std::nullopt;
 }
+
+// Distinct texts kept elsewhere, numbered in the order first seen: an open-addressing table that
+// stores no text of its own, so that numbering a hundred thousand values allocates twice.
+class TextNumbers {
+public:
+    explicit TextNumbers(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity <<= 1;
+        m_slots.assign(capacity, -1);
+        m_texts.reserve(expected);
+    }
+
+    // The text's number, and whether it is new.
+    std::pair<std::size_t, bool> insert(std::string_view text)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = std::hash<std::string_view>()(text) & mask;;
+             slot = (slot + 1) & mask) {
+            const std::int32_t number = m_slots[slot];
+            if (number < 0) {
+                m_slots[slot] = static_cast<std::int32_t>(m_texts.size());
+                m_texts.push_back(text);
+                return {m_texts.size() - 1, true};
+            }
+            if (m_texts[static_cast<std::size_t>(number)] == text)
+                return {static_cast<std::size_t>(number), false};
+        }
+    }
+
+private:
+    std::vector<std::int32_t> m_slots;
+    std::vector<std::string_view> m_texts;
+};
 
 const table::Column* numberColumn(const ColumnData* data)
 {
@@ -797,35 +833,30 @@ GridEngine::ValueCounts GridEngine::distinctValueCounts(int column) const
         blanks = perRank[0]; // nulls
         // Filters take texts that differ only in case (or in the spelling of ș and ț) for equal,
         // so such values are one choice, placed where the first in sort order goes and written
-        // as the earliest row holding one of them writes it.
-        struct Choice {
-            std::size_t at;
-            std::uint32_t firstRow;
-        };
-        std::unordered_map<std::string, Choice> seen;
-        const auto qtext = [](std::string_view text) {
-            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        };
+        // as the earliest row holding one of them writes it. They are told by the column's
+        // folded copy, so nothing is folded or copied here.
+        const FoldedColumn& folded = data.folded();
+        TextNumbers choices(rank.distinctCount());
+        std::vector<std::uint32_t> writtenBy; // per choice, the row whose spelling it shows
         for (std::size_t k = 0; k < rank.distinctCount(); ++k) {
-            const std::string_view text = rank.distinctText(k);
+            const std::uint32_t row = rank.distinctRow(k);
             const int count = perRank[k + 1];
-            if (text.empty()) {
+            if (c->text(row).empty()) {
                 blanks += count;
                 continue;
             }
-            const std::uint32_t row = rank.distinctRow(k);
-            const auto [it, added] =
-                seen.try_emplace(foldText(text), Choice{result.counts.size(), row});
+            const auto [choice, added] = choices.insert(folded.at(row));
             if (added) {
-                add(qtext(text), count);
+                writtenBy.push_back(row);
+                result.counts.push_back(count);
                 continue;
             }
-            result.counts[it->second.at] += count;
-            if (row < it->second.firstRow) {
-                it->second.firstRow = row;
-                result.values[qsizetype(it->second.at)] = qtext(text);
-            }
+            result.counts[choice] += count;
+            writtenBy[choice] = std::min(writtenBy[choice], row);
         }
+        result.values.reserve(qsizetype(writtenBy.size()) + 1);
+        for (const std::uint32_t row : writtenBy)
+            result.values.append(c->textValue(row));
     } else {
         // Sort the typed values, then count the runs that show the same text.
         std::vector<std::uint32_t> order;
