@@ -128,7 +128,7 @@ ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& valu
     layout->addWidget(m_search);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(240, 300);
+    resize(300, 320);
     m_search->setFocus();
 }
 

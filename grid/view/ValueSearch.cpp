@@ -168,9 +168,18 @@ void ValueCountDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int width = option.fontMetrics.horizontalAdvance(text) + 8;
     QStyleOptionViewItem value = option;
     value.rect.setRight(option.rect.right() - width);
+    // The highlight of the current row reaches under the count too.
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
+        painter->fillRect(option.rect, option.palette.brush(option.state & QStyle::State_Active
+                                                                ? QPalette::Active
+                                                                : QPalette::Inactive,
+                                                            QPalette::Highlight));
     QStyledItemDelegate::paint(painter, value, index);
     painter->save();
-    painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
+    // Grey beside the value, but readable on the highlight.
+    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                             : option.palette.color(QPalette::Disabled, QPalette::Text));
     painter->drawText(option.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
     painter->restore();
 }
