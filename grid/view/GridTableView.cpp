@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace grid {
 
@@ -272,6 +273,21 @@ void GridTableView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridTableView::wheelEvent(QWheelEvent* event)
+{
+    // Beside frozen columns a sideways turn of the wheel scrolls a column per notch.
+    const int sideways = event->angleDelta().x();
+    if (m_frozen && m_frozen->isActive() && sideways != 0
+        && std::abs(sideways) >= std::abs(event->angleDelta().y())) {
+        const int step = sideways < 0 ? 1 : -1;
+        m_frozen->setScrolled(
+            std::min(m_frozen->scrolled() + step, m_frozen->maxScrolled(viewport()->width())));
+        event->accept();
+        return;
+    }
+    QTableView::wheelEvent(event);
 }
 
 void GridTableView::contextMenuEvent(QContextMenuEvent* event)

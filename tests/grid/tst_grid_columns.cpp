@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QtTest>
 
 using gridtest::Cell;
@@ -194,6 +195,8 @@ void ColumnsTest::chooserHidesAndShowsInPlaceAndKeepsTheFilter()
     QVERIFY(f.grid->filterPanel()->isVisible());
     QVERIFY(f.grid->filterPanel()->textLabel()->text().contains("s2 = 202"));
     QVERIFY(f.grid->engine().isColumnHidden("s2"));
+    f.grid->setTable(wideTable()); // a reload keeps it hidden
+    QCOMPARE(f.column("s2"), -1);
     // The builder still reaches it: accepted as it opens, the filter is as it was.
     QString builderField;
     QTimer::singleShot(0, [&builderField] {
@@ -318,6 +321,22 @@ void ColumnsTest::frozenColumnsStayInPlaceOnAHorizontalScroll()
     }
     // The scroll ends where the last column comes into view: 10 - 4 columns fit beside.
     QCOMPARE(bar->maximum(), 5);
+    // A sideways turn of the wheel scrolls a column, and no further than the end.
+    const auto wheel = [&](int sideways) {
+        const QPoint at = f.grid->tableView()->viewport()->rect().center();
+        QWheelEvent event(at, f.grid->tableView()->viewport()->mapToGlobal(at), QPoint(),
+                          QPoint(sideways, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(f.grid->tableView()->viewport(), &event);
+    };
+    wheel(-120);
+    QCOMPARE(bar->value(), 2);
+    QCOMPARE(f.x("s3"), 160);
+    bar->setValue(5);
+    wheel(-120);
+    QCOMPARE(bar->value(), 5);
+    wheel(120);
+    QCOMPARE(bar->value(), 4);
 
     // Unfreezing shows every column, scrolling by pixels again.
     f.grid->freezeColumnsUpTo({});
