@@ -51,6 +51,58 @@ std::string personName(std::size_t person)
     return name;
 }
 
+// Name number `person` of a list where every number below 36 x 32 x 32 x 26 is a name of its
+// own: surname, two first names, an initial.
+std::string distinctName(std::size_t person)
+{
+    std::string name = surnames[person % surnames.size()];
+    person /= surnames.size();
+    name += ' ';
+    name += firstNames[person % firstNames.size()];
+    person /= firstNames.size();
+    name += ' ';
+    name += firstNames[person % firstNames.size()];
+    person /= firstNames.size();
+    name += ' ';
+    name += static_cast<char>('A' + person % 26);
+    name += '.';
+    return name;
+}
+
+// The comma-below s and t written with a cedilla instead (Ș U+0218 -> Ş U+015E, and so on).
+std::string withCedillas(std::string text)
+{
+    for (std::size_t at = text.find('\xC8'); at != std::string::npos;
+         at = text.find('\xC8', at + 1)) {
+        if (at + 1 >= text.size())
+            break;
+        const auto tail = static_cast<unsigned char>(text[at + 1]);
+        if (tail < 0x98 || tail > 0x9B)
+            continue;
+        static const unsigned char cedilla[] = {0x9E, 0x9F, 0xA2, 0xA3};
+        text[at] = '\xC5';
+        text[at + 1] = static_cast<char>(cedilla[tail - 0x98]);
+    }
+    return text;
+}
+
+table::Column namesColumn(std::size_t rows, std::size_t distinct)
+{
+    table::Column column("nume_anterior", table::ValueKind::Text, 60);
+    const auto value = [&](std::size_t row) {
+        const std::uint64_t h = mix(row + 99);
+        const std::string name = distinctName(h % distinct);
+        return (h >> 40) % 10 == 0 ? withCedillas(name) : name;
+    };
+    std::size_t bytes = 0;
+    for (std::size_t row = 0; row < rows; ++row)
+        bytes += value(row).size();
+    column.reserve(rows, bytes);
+    for (std::size_t row = 0; row < rows; ++row)
+        column.appendText(value(row));
+    return column;
+}
+
 std::string textValue(int column, std::size_t row)
 {
     const std::size_t person = mix(row) % people;
@@ -157,6 +209,8 @@ std::shared_ptr<table::Table> makePayroll(const Shape& shape)
             column.appendDate(dateValue(d, row));
         columns.push_back(std::move(column));
     }
+    if (shape.distinctNames > 0)
+        columns.push_back(namesColumn(shape.rows, shape.distinctNames));
     auto table = std::make_shared<table::Table>(std::move(columns));
     table->shrinkToFit();
     return table;

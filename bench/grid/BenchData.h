@@ -14,6 +14,9 @@ struct Shape {
     int texts;
     int numbers;
     int dates;
+    // When not 0, a last column "nume_anterior" of that many distinct names (a tenth of the
+    // rows spell ș and ț with a cedilla, as imported data does).
+    std::size_t distinctNames = 0;
 };
 
 // Column 0 is "nume_prenume" (surname and first name, upper case, diacritics, ~50,000 people),

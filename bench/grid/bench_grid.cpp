@@ -1,6 +1,8 @@
 // Speed and memory of the grid engine on 1,000,000 x 33 rows, and of its XLSX export on
 // 100,000 x 57, each against a floor measured in the same run: a plain C++ scan of the same
-// column for filtering, libxlsxwriter writing the same cells directly for the export.
+// column for filtering, libxlsxwriter writing the same cells directly for the export. Then the
+// grid widget on the same rows with a column of 100,000 distinct names: the header drop-down
+// and its search box, and painting with hidden and frozen columns (offscreen platform).
 //
 //   bench_grid [rows] [export-rows] [runs]
 
@@ -8,12 +10,19 @@
 
 #include "grid/engine/FoldedColumn.h"
 #include "grid/engine/GridEngine.h"
+#include "grid/view/GridTableView.h"
+#include "grid/view/GridView.h"
+#include "grid/view/ValueFilterPopup.h"
+#include "grid/view/ValueSearch.h"
 #include "grid/xlsx/XlsxWriter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListView>
 #include <QLocale>
+#include <QScrollBar>
 
 #include <xlsxwriter.h>
 
@@ -39,7 +48,7 @@ double cpuMs()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-double lastWallMs = 0;
+double lastWallMs = 0; // of the last timing (or median) taken
 
 double millisecondsOf(const std::function<void()>& work)
 {
@@ -204,6 +213,20 @@ void benchEngine(std::size_t rows, int runs)
     report("expand all", medianMs(
                              runs, [&] { engine->collapseAll(); }, [&] { engine->expandAll(); }));
     engine->clearGrouping();
+    // Each group row shows its total of the footer field beside its count.
+    engine->setFooterSummary("suma5", "#,##0");
+    expect("group by departament with group totals",
+           report("group by departament, group totals of suma5",
+                  medianMs(runs, ungroup, [&] { engine->groupBy("departament"); })),
+           500, "ms");
+    engine->expandAll();
+    report("filter keystroke \"ion%\" while grouped, with totals",
+           medianMs(
+               runs, [&] { engine->clearFilter(); },
+               [&] { engine->setFilterRowText("nume_prenume", "ion%"); }));
+    engine->clearFilter();
+    engine->clearGrouping();
+    engine->setFooterSummary("suma5", {});
     expect("memory after sorting and grouping / UTF-8 size",
            reportMemory("after sorting 3 text columns, grouping", baseline, utf8), 2, "x");
 
@@ -340,17 +363,151 @@ void benchExport(std::size_t rows, int runs)
     QFile::remove(viaGrid);
 }
 
+// Timings of several runs: the median processor time, its wall time left in lastWallMs.
+struct Samples {
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    void add(double ms)
+    {
+        cpu.push_back(ms);
+        wall.push_back(lastWallMs);
+    }
+    double median() const
+    {
+        lastWallMs = ::median(wall);
+        return ::median(cpu);
+    }
+};
+
+// Time of work that shows something: the events it posts (layout, paint) run inside.
+double shownMs(const std::function<void()>& work)
+{
+    return millisecondsOf([&] {
+        work();
+        QApplication::processEvents();
+    });
+}
+
+grid::ValueFilterPopup* openPopup(grid::GridView& view)
+{
+    for (auto* popup : view.findChildren<grid::ValueFilterPopup*>())
+        if (popup->isVisible())
+            return popup;
+    return nullptr;
+}
+
+void closePopups(grid::GridView& view)
+{
+    for (auto* popup : view.findChildren<grid::ValueFilterPopup*>())
+        popup->close();
+    QApplication::processEvents();
+}
+
+void benchDropDown(grid::GridView& view, int runs)
+{
+    const int column = view.engine().columnOf("nume_anterior");
+    report("open the drop-down, first time (ranks built)",
+           shownMs([&] { view.openValueFilter(column); }));
+    grid::ValueFilterPopup* popup = openPopup(view);
+    std::printf("    (%d values listed)\n", popup ? popup->listView()->model()->rowCount() - 1 : 0);
+    closePopups(view);
+    Samples opens;
+    for (int i = 0; i < runs; ++i) {
+        opens.add(shownMs([&] { view.openValueFilter(column); }));
+        closePopups(view);
+    }
+    expect("open a drop-down over 100,000 names",
+           report("open the drop-down over 100,000 names", opens.median()), 100, "ms");
+
+    // Keystrokes in its search box: the first folds the values once; the next ones narrow what
+    // the last found; a deleted letter searches every value again.
+    Samples firsts, narrowing, widening;
+    for (int i = 0; i < runs; ++i) {
+        view.openValueFilter(column);
+        popup = openPopup(view);
+        QLineEdit* box = popup->searchBox();
+        firsts.add(shownMs([&] { box->setText("p"); }));
+        for (const char* typed : {"po", "pop", "pope", "popes"})
+            narrowing.add(shownMs([&] { box->setText(typed); }));
+        widening.add(shownMs([&] { box->setText("pope"); }));
+        widening.add(shownMs([&] { box->setText(QStringLiteral("ș")); }));
+        closePopups(view);
+    }
+    const double firstKey = report("search keystroke, first (values folded)", firsts.median());
+    const double narrow = report("search keystroke, narrowing", narrowing.median());
+    const double widen =
+        report("search keystroke, a letter deleted (full scan)", widening.median());
+    expect("first search keystroke", firstKey, 50, "ms");
+    expect("search keystroke", std::max(narrow, widen), 50, "ms");
+}
+
+// Paint of one screen of cells, processor time (median of many grabs).
+double paintMs(grid::GridView& view, int runs)
+{
+    QApplication::processEvents();
+    Samples times;
+    for (int i = 0; i < runs; ++i)
+        times.add(millisecondsOf([&] { view.tableView()->viewport()->grab(); }));
+    return times.median();
+}
+
+void benchPaint(grid::GridView& view, int runs)
+{
+    const int paintRuns = std::max(31, runs * 6);
+    const double plain = report("paint one screen", paintMs(view, paintRuns));
+    for (const char* field : {"document", "cnp", "iban"})
+        view.setColumnHidden(field, true);
+    const double hidden = report("paint one screen, 3 columns hidden", paintMs(view, paintRuns));
+    for (const char* field : {"document", "cnp", "iban"})
+        view.setColumnHidden(field, false);
+    view.freezeColumnsUpTo("departament");
+    view.horizontalScrollBar()->setValue(3);
+    const double frozen =
+        report("paint one screen, 2 frozen, 3 scrolled past", paintMs(view, paintRuns));
+    view.freezeColumnsUpTo({});
+    expect("paint with hidden columns / without", hidden / plain, 1.1, "x");
+    expect("paint with frozen columns / without", frozen / plain, 1.1, "x");
+}
+
+void benchView(std::size_t rows, int runs)
+{
+    auto table = gridbench::makePayroll({rows, 8, 22, 3, 100000});
+    std::printf("Grid view: %zu rows x %zu columns (the engine's, and nume_anterior: 100,000 "
+                "names)\n",
+                rows, table->columnCount());
+    grid::GridView view;
+    QList<grid::ColumnSpec> columns;
+    for (std::size_t c = 0; c < table->columnCount(); ++c)
+        columns.append({table->column(c).qName(), 80});
+    view.setColumns(columns);
+    view.resize(1200, 700);
+    view.show();
+    QApplication::processEvents();
+    report("load into the view", shownMs([&] { view.setTable(table); }));
+    benchDropDown(view, runs);
+    benchPaint(view, runs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The view benchmarks need no screen; the offscreen platform's notes on what it cannot do
+    // (raise a window, grab the keyboard) would only clutter the figures.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtWarningMsg || !text.startsWith(QLatin1String("This plugin does not")))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
     const std::size_t rows = argc > 1 ? std::stoull(argv[1]) : 1000000;
     const std::size_t exportRows = argc > 2 ? std::stoull(argv[2]) : 100000;
     const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
     std::printf("Medians of %d runs\n", runs);
     benchEngine(rows, runs);
     benchExport(exportRows, std::max(3, runs / 2 + 1));
+    benchView(rows, runs);
     std::printf("Targets\n");
     for (const Target& t : targets)
         std::printf("  %-48s %9.2f %-2s (limit %g %s)  %s\n", t.what.c_str(), t.value, t.unit,

@@ -1,5 +1,7 @@
 #include "grid/engine/FoldedColumn.h"
 
+#include "grid/engine/LetterVariants.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -28,7 +30,8 @@ bool hasUpperAscii(std::string_view text)
 // Simple (one code point to one code point) Unicode case folding, done on the UTF-8 bytes:
 // ASCII through a comparison, two-byte letters (Latin, Greek, Cyrillic; the Romanian ones among
 // them) through a table made once, the rest through QChar. No QString per value, which made
-// folding a million names cost seconds.
+// folding a million names cost seconds. The cedilla s and t fold to the comma forms here, so
+// that every comparison on folded text takes them for one letter at no cost per keystroke.
 namespace {
 
 struct TwoByteFolds {
@@ -36,7 +39,7 @@ struct TwoByteFolds {
     TwoByteFolds()
     {
         for (char32_t c = 0; c < 0x800; ++c)
-            folded[c] = QChar::toCaseFolded(c);
+            folded[c] = unifyLetter(QChar::toCaseFolded(c));
     }
 };
 

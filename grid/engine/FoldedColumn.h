@@ -11,8 +11,9 @@
 
 namespace grid {
 
-// Case-folds text the way filters compare it (simple Unicode case folding, so "Ș" meets "ș").
-// Column values and typed filter texts both go through this one function.
+// Case-folds text the way filters compare it (simple Unicode case folding, so "Ș" meets "ș";
+// the cedilla s and t become the comma forms, so "ş" meets "ș" too). Column values and typed
+// filter texts both go through this one function.
 std::string foldText(std::string_view utf8);
 std::string foldText(const QString& text);
 void appendFolded(std::string& out, std::string_view utf8);

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace grid {
@@ -42,6 +44,7 @@ struct GridEngine::State {
     bool explicitColumns = false;
     QHash<QString, int> widths;
     QHash<QString, FieldInfo> fieldInfo;
+    QSet<QString> hidden; // by the column chooser
     QStringList visible;
     std::vector<int> visibleTableIndex;
 
@@ -68,6 +71,7 @@ struct GridEngine::State {
 
     QHash<QString, QString> footerPatterns;
     QHash<QString, std::optional<double>> footerSums;
+    QHash<QString, std::vector<std::optional<double>>> groupSums; // per footer field, by group
 
     const ColumnData* dataOf(const QString& field) const
     {
@@ -102,7 +106,7 @@ void GridEngine::rebuildVisible()
     s.visible.clear();
     s.visibleTableIndex.clear();
     for (const QString& field : s.order) {
-        if (s.groups.contains(field))
+        if (s.groups.contains(field) || s.hidden.contains(field))
             continue;
         s.visible.append(field);
         s.visibleTableIndex.push_back(s.tableIndex.value(field, -1));
@@ -280,32 +284,98 @@ void GridEngine::rebuildDisplay()
         s.display = walkGroups(false);
 }
 
+namespace {
+
+// The sum of a number column over some rows, nulls ignored; nullopt when no row has a value.
+// Kahan summation: money columns over a million rows should add up to the cent.
+std::optional<double> sumOf(const table::Column& column, const std::uint32_t* begin,
+                            const std::uint32_t* end)
+{
+    const std::vector<double>& numbers = column.numbers();
+    double sum = 0;
+    double carry = 0;
+    std::size_t counted = 0;
+    for (const std::uint32_t* row = begin; row != end; ++row) {
+        if (column.isNull(*row))
+            continue;
+        const double y = numbers[*row] - carry;
+        const double t = sum + y;
+        carry = (t - sum) - y;
+        sum = t;
+        ++counted;
+    }
+    return counted ? std::optional<double>(sum) : std::nullopt;
+}
+
+// Distinct texts kept elsewhere, numbered in the order first seen: an open-addressing table that
+// stores no text of its own, so that numbering a hundred thousand values allocates twice.
+class TextNumbers {
+public:
+    explicit TextNumbers(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity <<= 1;
+        m_slots.assign(capacity, -1);
+        m_texts.reserve(expected);
+    }
+
+    // The text's number, and whether it is new.
+    std::pair<std::size_t, bool> insert(std::string_view text)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = std::hash<std::string_view>()(text) & mask;;
+             slot = (slot + 1) & mask) {
+            const std::int32_t number = m_slots[slot];
+            if (number < 0) {
+                m_slots[slot] = static_cast<std::int32_t>(m_texts.size());
+                m_texts.push_back(text);
+                return {m_texts.size() - 1, true};
+            }
+            if (m_texts[static_cast<std::size_t>(number)] == text)
+                return {static_cast<std::size_t>(number), false};
+        }
+    }
+
+private:
+    std::vector<std::int32_t> m_slots;
+    std::vector<std::string_view> m_texts;
+};
+
+const table::Column* numberColumn(const ColumnData* data)
+{
+    return data && data->column().storage() == table::Storage::Number ? &data->column() : nullptr;
+}
+
+} // namespace
+
 void GridEngine::recomputeFooter()
 {
     State& s = *m_state;
     s.footerSums.clear();
     for (auto it = s.footerPatterns.cbegin(); it != s.footerPatterns.cend(); ++it) {
-        const ColumnData* data = s.dataOf(it.key());
-        if (!data || data->column().storage() != table::Storage::Number) {
-            s.footerSums.insert(it.key(), std::nullopt);
-            continue;
-        }
-        const table::Column& column = data->column();
-        const std::vector<double>& numbers = column.numbers();
-        // Kahan summation: money columns over a million rows should add up to the cent.
-        double sum = 0;
-        double carry = 0;
-        std::size_t counted = 0;
-        for (std::uint32_t row : s.rows) {
-            if (column.isNull(row))
-                continue;
-            const double y = numbers[row] - carry;
-            const double t = sum + y;
-            carry = (t - sum) - y;
-            sum = t;
-            ++counted;
-        }
-        s.footerSums.insert(it.key(), counted ? std::optional<double>(sum) : std::nullopt);
+        const table::Column* column = numberColumn(s.dataOf(it.key()));
+        s.footerSums.insert(it.key(),
+                            column ? sumOf(*column, s.rows.data(), s.rows.data() + s.rows.size())
+                                   : std::nullopt);
+    }
+    recomputeGroupSums();
+}
+
+void GridEngine::recomputeGroupSums()
+{
+    State& s = *m_state;
+    s.groupSums.clear();
+    if (s.groupList.empty())
+        return;
+    for (auto it = s.footerPatterns.cbegin(); it != s.footerPatterns.cend(); ++it) {
+        const table::Column* column = numberColumn(s.dataOf(it.key()));
+        std::vector<std::optional<double>> sums(s.groupList.size());
+        if (column)
+            for (std::size_t g = 0; g < s.groupList.size(); ++g)
+                sums[g] = sumOf(*column, s.rows.data() + s.groupList[g].begin,
+                                s.rows.data() + s.groupList[g].end);
+        s.groupSums.insert(it.key(), std::move(sums));
     }
 }
 
@@ -441,12 +511,34 @@ void GridEngine::moveColumn(int from, int to)
         return;
     QStringList moved = s.visible;
     moved.move(from, to);
-    // Visible fields take the slots visible fields had; grouped fields keep theirs.
+    // Visible fields take the slots visible fields had; grouped and hidden fields keep theirs.
     qsizetype next = 0;
     for (QString& field : s.order)
-        if (!s.groups.contains(field))
+        if (!s.groups.contains(field) && !s.hidden.contains(field))
             field = moved[next++];
     rebuildVisible();
+}
+
+void GridEngine::setColumnHidden(const QString& field, bool hidden)
+{
+    State& s = *m_state;
+    if (hidden == s.hidden.contains(field))
+        return;
+    if (hidden)
+        s.hidden.insert(field);
+    else
+        s.hidden.remove(field);
+    rebuildVisible();
+}
+
+bool GridEngine::isColumnHidden(const QString& field) const
+{
+    return m_state->hidden.contains(field);
+}
+
+QStringList GridEngine::allFields() const
+{
+    return m_state->order;
 }
 
 void GridEngine::setColumnWidth(const QString& field, int pixels)
@@ -578,7 +670,7 @@ GroupRowInfo GridEngine::groupRow(int row) const
 QString GridEngine::groupRowText(int row) const
 {
     const GroupId group = groupIdAt(row);
-    return group < 0 ? QString() : groupText(group);
+    return group < 0 ? QString() : groupText(group, footerFields());
 }
 
 QString GridEngine::displayText(int row, int column) const
@@ -611,10 +703,15 @@ GroupRowInfo GridEngine::groupInfo(GroupId group) const
             static_cast<int>(g.end - g.begin), groupExpanded(group)};
 }
 
-QString GridEngine::groupText(GroupId group) const
+QString GridEngine::groupText(GroupId group, const QStringList& totalsOf) const
 {
     const GroupRowInfo info = groupInfo(group);
-    return QStringLiteral("%1 : %2 (%3)").arg(info.field, info.valueText).arg(info.rowCount);
+    QString count = QString::number(info.rowCount);
+    // The totals go beside the count, as the footer shows them.
+    for (const QString& field : totalsOf)
+        if (const QString total = groupSumText(group, field); !total.isEmpty())
+            count += QStringLiteral("; ") + field + QStringLiteral(": ") + total;
+    return QStringLiteral("%1 : %2 (%3)").arg(info.field, info.valueText, count);
 }
 
 // --- Filter -----------------------------------------------------------------------------------
@@ -755,60 +852,87 @@ QString GridEngine::filterRowText(const QString& field) const
 
 QStringList GridEngine::distinctValues(int column) const
 {
+    return distinctValueCounts(column).values;
+}
+
+GridEngine::ValueCounts GridEngine::distinctValueCounts(int column) const
+{
     const table::Column* c = tableColumn(column);
     if (!c)
         return {};
     const State& s = *m_state;
-    const std::size_t rows = c->size();
-    bool blanks = false;
-    QStringList values;
-    switch (c->storage()) {
-    case table::Storage::Text: {
-        const TextRank& rank =
-            s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])]
-                ->rank(m_locale);
-        // Filters compare texts without regard to case, so values that differ only in case are
-        // one choice: the first spelling in sort order stands for them.
-        std::unordered_set<std::string> seen;
+    const ColumnData& data =
+        *s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])];
+    ValueCounts result;
+    int blanks = 0;
+    const auto add = [&](const QString& text, int count) {
+        result.values.append(text);
+        result.counts.push_back(count);
+    };
+    if (c->storage() == table::Storage::Text) {
+        const TextRank& rank = data.rank(m_locale);
+        std::vector<int> perRank(rank.distinctCount() + 1, 0);
+        for (const std::uint32_t r : rank.ranks())
+            ++perRank[r];
+        blanks = perRank[0]; // nulls
+        // Filters take texts that differ only in case (or in the spelling of ș and ț) for equal,
+        // so such values are one choice, placed where the first in sort order goes and written
+        // as the earliest row holding one of them writes it. They are told by the column's
+        // folded copy, so nothing is folded or copied here.
+        const FoldedColumn& folded = data.folded();
+        TextNumbers choices(rank.distinctCount());
+        std::vector<std::uint32_t> writtenBy; // per choice, the row whose spelling it shows
         for (std::size_t k = 0; k < rank.distinctCount(); ++k) {
-            const std::string_view text = rank.distinctText(k);
-            if (text.empty())
-                blanks = true;
-            else if (seen.insert(foldText(text)).second)
-                values.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            const std::uint32_t row = rank.distinctRow(k);
+            const int count = perRank[k + 1];
+            if (c->text(row).empty()) {
+                blanks += count;
+                continue;
+            }
+            const auto [choice, added] = choices.insert(folded.at(row));
+            if (added) {
+                writtenBy.push_back(row);
+                result.counts.push_back(count);
+                continue;
+            }
+            result.counts[choice] += count;
+            writtenBy[choice] = std::min(writtenBy[choice], row);
         }
-        for (std::size_t row = 0; row < rows && !blanks; ++row)
-            blanks = c->isNull(row);
-        break;
-    }
-    default: {
-        // Sort the typed values, then drop neighbours that show the same text.
+        result.values.reserve(qsizetype(writtenBy.size()) + 1);
+        for (const std::uint32_t row : writtenBy)
+            result.values.append(c->textValue(row));
+    } else {
+        // Sort the typed values, then count the runs that show the same text.
         std::vector<std::uint32_t> order;
-        order.reserve(rows);
-        for (std::size_t row = 0; row < rows; ++row) {
+        order.reserve(c->size());
+        for (std::size_t row = 0; row < c->size(); ++row) {
             if (c->isNull(row))
-                blanks = true;
+                ++blanks;
             else
                 order.push_back(static_cast<std::uint32_t>(row));
         }
-        const ColumnData& data = *s.data[static_cast<std::size_t>(
-            s.visibleTableIndex[static_cast<std::size_t>(column)])];
         std::vector<std::uint64_t> keys;
-        for (std::size_t i = 0; i < order.size(); ++i)
-            keys.push_back(data.key(order[i], m_locale));
+        keys.reserve(order.size());
+        for (const std::uint32_t row : order)
+            keys.push_back(data.key(row, m_locale));
         radixSortByKey(order, keys);
         for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && keys[i] == keys[i - 1])
+            if (i > 0 && keys[i] == keys[i - 1]) {
+                ++result.counts.back();
                 continue;
+            }
             const QString text = s.format.text(*c, order[i]);
-            if (values.isEmpty() || values.back() != text)
-                values.append(text);
+            if (!result.values.isEmpty() && result.values.back() == text)
+                ++result.counts.back();
+            else
+                add(text, 1);
         }
     }
+    if (blanks > 0) {
+        result.values.prepend(QString());
+        result.counts.insert(result.counts.begin(), blanks);
     }
-    if (blanks)
-        values.prepend(QString());
-    return values;
+    return result;
 }
 
 QStringList GridEngine::valuesPassingFilter(int column, QStringList values) const
@@ -1003,6 +1127,34 @@ std::optional<double> GridEngine::footerSum(int column) const
 QString GridEngine::footerPattern(int column) const
 {
     return m_state->footerPatterns.value(fieldName(column));
+}
+
+QStringList GridEngine::footerFields() const
+{
+    QStringList fields;
+    for (const QString& field : m_state->order)
+        if (m_state->footerPatterns.contains(field))
+            fields.append(field);
+    // A summary of a field that is not a column of the grid still counts.
+    for (auto it = m_state->footerPatterns.cbegin(); it != m_state->footerPatterns.cend(); ++it)
+        if (!fields.contains(it.key()))
+            fields.append(it.key());
+    return fields;
+}
+
+std::optional<double> GridEngine::groupSum(GroupId group, const QString& field) const
+{
+    const auto it = m_state->groupSums.constFind(field);
+    if (it == m_state->groupSums.cend() || group < 0 || std::size_t(group) >= it->size())
+        return std::nullopt;
+    return (*it)[std::size_t(group)];
+}
+
+QString GridEngine::groupSumText(GroupId group, const QString& field) const
+{
+    const std::optional<double> sum = groupSum(group, field);
+    return sum ? formatNumberPattern(*sum, m_state->footerPatterns.value(field), m_locale)
+               : QString();
 }
 
 QString GridEngine::footerText(int column) const

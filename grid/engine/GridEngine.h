@@ -21,7 +21,8 @@ struct SortKey {
     bool operator==(const SortKey&) const = default;
 };
 
-// What a group row shows: "field : value (count)".
+// What a group row shows: "field : value (count)", with the group's totals beside the count
+// where the grid has footer summaries.
 struct GroupRowInfo {
     int level = 0;     // 0 for the outermost grouping
     QString field;     // the grouped field
@@ -41,7 +42,8 @@ struct GroupRowInfo {
 //
 // Columns ("column" arguments) are positions in the current visible order: the shown fields,
 // left to right. A grouped field leaves the visible columns while it is grouped (the group rows
-// show it) and comes back at its former place when ungrouped.
+// show it) and comes back at its former place when ungrouped; a hidden field (the column
+// chooser) likewise, until it is shown again.
 //
 // Display rows ("row" arguments) are positions in the display list: data rows and group rows,
 // top to bottom; a row's alternation parity is its display position.
@@ -84,6 +86,12 @@ public:
     bool isRightAligned(int column) const;
     // Moves a visible column to another visible position (header drag).
     void moveColumn(int from, int to);
+    // The column chooser: a hidden field keeps its place, width and filter (which stays in
+    // force), but is neither shown nor exported.
+    void setColumnHidden(const QString& field, bool hidden);
+    bool isColumnHidden(const QString& field) const;
+    // Every field of the grid in column order, whether shown, hidden or grouped.
+    QStringList allFields() const;
     // Width in pixels set by the user or the caller; -1 means "use the default width".
     void setColumnWidth(const QString& field, int pixels);
     int columnWidth(const QString& field) const;
@@ -109,7 +117,8 @@ public:
     // changed) when the filter hides the row.
     bool revealRecord(int tableRow);
     GroupRowInfo groupRow(int row) const;
-    QString groupRowText(int row) const; // "field : value (count)"
+    // "field : value (count)", or with totals "field : value (count; total: 1.234)".
+    QString groupRowText(int row) const;
     // A data cell as shown: texts as they are, numbers in general format (15 significant
     // digits, locale decimal separator, no grouping), dates in the locale's short format,
     // nulls empty. Empty for group rows.
@@ -123,7 +132,9 @@ public:
     // group -(entry + 1) (see groupInfo()).
     std::vector<std::int32_t> expandedDisplayList() const;
     GroupRowInfo groupInfo(GroupId group) const;
-    QString groupText(GroupId group) const;
+    // "field : value (count)", with the totals of the given footer fields beside the count
+    // (a workbook writes the others in their own columns).
+    QString groupText(GroupId group, const QStringList& totalsOf = {}) const;
     // The group shown at a display row, or -1 for a data row.
     GroupId groupIdAt(int row) const;
 
@@ -146,11 +157,19 @@ public:
     // (name LIKE 'ion%') AND (id = 12)
     QString filterText() const;
     // Every loaded value of a visible column as shown, blanks ("" for nulls and empty texts)
-    // included once, sorted the way the column sorts; for the header drop-down.
+    // included once, sorted the way the column sorts; for the header drop-down. Texts that
+    // filters take for equal (case, the two spellings of ș and ț) are one value, in the spelling
+    // that comes first.
     QStringList distinctValues(int column) const;
     // Of a column's distinctValues(), those its own condition lets through (all of them when it
     // has none): what the header drop-down shows ticked over a filter typed elsewhere.
     QStringList valuesPassingFilter(int column, QStringList values) const;
+    // The same values with the number of loaded rows holding each.
+    struct ValueCounts {
+        QStringList values;
+        std::vector<int> counts;
+    };
+    ValueCounts distinctValueCounts(int column) const;
 
     // --- Sorting ------------------------------------------------------------------------------
 
@@ -189,6 +208,12 @@ public:
     QString footerText(int column) const;
     std::optional<double> footerSum(int column) const;
     QString footerPattern(int column) const;
+    // A group's sum of a footer field over its filtered rows (nullopt: no summary or no value),
+    // and as the group row shows it, with the footer's pattern.
+    std::optional<double> groupSum(GroupId group, const QString& field) const;
+    QString groupSumText(GroupId group, const QString& field) const;
+    // The fields with a footer summary, in column order.
+    QStringList footerFields() const;
 
 private:
     enum class Stage { Masks, Sort, Rows, Groups, Display };
@@ -202,6 +227,7 @@ private:
     void regroup();
     void rebuildDisplay();
     void recomputeFooter();
+    void recomputeGroupSums();
     std::vector<std::int32_t> walkGroups(bool allExpanded) const;
     QString groupPath(int group) const;
     QString groupValueText(int group) const;

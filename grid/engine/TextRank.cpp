@@ -1,5 +1,6 @@
 #include "grid/engine/TextRank.h"
 
+#include "grid/engine/LetterVariants.h"
 #include "grid/engine/RadixSort.h"
 
 #include <QCollator>
@@ -11,10 +12,49 @@ namespace grid {
 
 namespace {
 
-// Distinct values of a text column: per row an id (0 = null), and one row holding each id.
-// An open-addressing table over the column's own buffer; each slot keeps 32 bits of the hash
+// The texts a column is ranked on: its own bytes, or a copy with the cedilla s and t written in
+// their comma forms (same offsets), made only when the column holds such a letter, so that the
+// two spellings of a name are one value.
+class RankedTexts {
+public:
+    explicit RankedTexts(const table::Column& column) : m_column(column)
+    {
+        if (!hasLetterVariants(column.textBytes()))
+            return;
+        m_unified.assign(column.textBytes());
+        unifyLetters(m_unified);
+        m_bytes = m_unified;
+    }
+    RankedTexts(const RankedTexts&) = delete;
+    RankedTexts& operator=(const RankedTexts&) = delete;
+
+    bool unified() const { return !m_unified.empty(); }
+    bool isNull(std::size_t row) const { return m_column.isNull(row); }
+    std::size_t size() const { return m_column.size(); }
+    std::string_view text(std::size_t row) const
+    {
+        if (!unified())
+            return m_column.text(row);
+        const std::vector<std::uint32_t>& ends = m_column.textEnds();
+        const std::uint32_t begin = row == 0 ? 0 : ends[row - 1];
+        return m_bytes.substr(begin, ends[row] - begin);
+    }
+    QString textValue(std::size_t row) const
+    {
+        const std::string_view t = text(row);
+        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    }
+
+private:
+    const table::Column& m_column;
+    std::string m_unified;
+    std::string_view m_bytes;
+};
+
+// Distinct values of a text column: per row an id (0 = null), and one row holding each id (the
+// first). An open-addressing table over the texts' buffer; each slot keeps 32 bits of the hash
 // beside the id, so probing past other values rarely has to read their text.
-void distinctValues(const table::Column& column, std::vector<std::uint32_t>& rowId,
+void distinctValues(const RankedTexts& column, std::vector<std::uint32_t>& rowId,
                     std::vector<std::uint32_t>& rowOfId)
 {
     const std::size_t rows = column.size();
@@ -58,7 +98,7 @@ namespace {
 // Orders distinct values by their collation keys: right for every locale and every text, but
 // key making and key comparing cost about a microsecond per value.
 void sortByCollationKeys(std::vector<std::uint32_t>& order,
-                         const std::vector<std::uint32_t>& rowOfId, const table::Column& column,
+                         const std::vector<std::uint32_t>& rowOfId, const RankedTexts& column,
                          const QCollator& collator)
 {
     std::vector<QCollatorSortKey> keys;
@@ -197,14 +237,16 @@ TextRank::TextRank(const table::Column& column, const FoldedColumn& folded, cons
       m_locale(locale)
 {
     std::vector<std::uint32_t> rowOfId;
-    distinctValues(column, m_rowRank, rowOfId);
+    const RankedTexts texts(column);
+    m_unified = texts.unified();
+    distinctValues(texts, m_rowRank, rowOfId);
 
     const QCollator collator(locale);
     std::vector<std::uint32_t> order(rowOfId.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
     if (!isAscii(column.textBytes()) || !AsciiOrder(rowOfId, column, folded, collator).sort(order))
-        sortByCollationKeys(order, rowOfId, column, collator);
+        sortByCollationKeys(order, rowOfId, texts, collator);
 
     std::vector<std::uint32_t> rankOfId(rowOfId.size() + 1, 0);
     m_rowOfRank.resize(order.size());
@@ -222,11 +264,13 @@ std::uint32_t TextRank::bound(const QString& text, bool pastEqual) const
 {
     QCollator collator(m_locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QString typed = unifyLetters(text);
     std::size_t lo = 0;
     std::size_t hi = m_rowOfRank.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        const int order = collator.compare(m_column->textValue(m_rowOfRank[mid]), text);
+        const QString value = m_column->textValue(m_rowOfRank[mid]);
+        const int order = collator.compare(m_unified ? unifyLetters(value) : value, typed);
         if (order < 0 || (pastEqual && order == 0))
             lo = mid + 1;
         else

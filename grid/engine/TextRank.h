@@ -14,7 +14,9 @@ namespace grid {
 // The collation order of a text column, computed once per load: every row gets the rank of its
 // value among the column's distinct values sorted by the locale's collation (ties between
 // different texts broken by their bytes, so equal ranks mean equal texts). Nulls rank 0. Sorting
-// and grouping then compare integers instead of collating texts again and again.
+// and grouping then compare integers instead of collating texts again and again. A cedilla s or
+// t counts as its comma form: spellings that differ only there share a rank, and the first row's
+// spelling stands for them.
 class TextRank {
 public:
     // folded is the column's case-folded copy (it speeds up the ordering of ASCII columns).
@@ -25,6 +27,8 @@ public:
     // Distinct non-null values, in collation order: value k has rank k + 1.
     std::size_t distinctCount() const { return m_rowOfRank.size(); }
     std::string_view distinctText(std::size_t k) const { return m_column->text(m_rowOfRank[k]); }
+    // The first row holding value k.
+    std::uint32_t distinctRow(std::size_t k) const { return m_rowOfRank[k]; }
     // The first rank whose text collates (ignoring case) at or after text / after text.
     std::uint32_t lowerBound(const QString& text) const;
     std::uint32_t upperBound(const QString& text) const;
@@ -34,6 +38,7 @@ private:
 
     const table::Column* m_column;
     QLocale m_locale;
+    bool m_unified = false; // ranked on the comma forms of the column's texts
     std::vector<std::uint32_t> m_rowRank;
     std::vector<std::uint32_t> m_rowOfRank; // a row holding each distinct value
 };

@@ -2,14 +2,15 @@
 
 #include "grid/view/GridItemModel.h"
 
+#include "grid/view/CutShortText.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidget>
 
 namespace grid {
-
-namespace {
-constexpr int cellPadding = 2;
-} // namespace
 
 GridCellDelegate::GridCellDelegate(QObject* parent)
     : QAbstractItemDelegate(parent),
@@ -47,10 +48,9 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (index.data(GridItemModel::IsGroupRowRole).toBool())
         return; // the view draws the group caption across the row
 
-    const QVariant fontValue = index.data(Qt::FontRole);
-    const QFont font = fontValue.isValid() ? fontValue.value<QFont>() : option.font;
+    const QFont font = cellFont(option, index);
     const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-    const QRect textRect = option.rect.adjusted(cellPadding, 0, -cellPadding, 0);
+    const QRect textRect = textArea(option.rect);
     const QString text = index.data(Qt::DisplayRole).toString();
     painter->save();
     painter->setFont(font);
@@ -65,6 +65,31 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
     }
     painter->restore();
+}
+
+QFont GridCellDelegate::cellFont(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const QVariant font = index.data(Qt::FontRole);
+    return font.isValid() ? font.value<QFont>() : option.font;
+}
+
+QRect GridCellDelegate::textArea(const QRect& cell)
+{
+    return cell.adjusted(cellPadding, 0, -cellPadding, 0);
+}
+
+bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QAbstractItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!index.data(GridItemModel::IsGroupRowRole).toBool()
+        && isCutShort(QFontMetrics(cellFont(option, index)), text, textArea(option.rect).width()))
+        QToolTip::showText(event->globalPos(), plainToolTip(text), view->viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 QSize GridCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -15,10 +15,16 @@ class GridCellDelegate : public QAbstractItemDelegate {
 public:
     explicit GridCellDelegate(QObject* parent = nullptr);
 
+    // Room left and right of a cell's text.
+    static constexpr int cellPadding = 2;
+
     void setStyleSheet(const GridStyleSheet& sheet) { m_sheet = sheet; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A cell whose text is cut short shows its whole text as a tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // The colours of a row: selected rows take Selection while the grid has the focus and
     // Inactive otherwise; other rows take what the model gives.
@@ -30,6 +36,9 @@ public:
                                  bool selected, bool gridHasFocus, const QPalette& palette);
 
 private:
+    static QFont cellFont(const QStyleOptionViewItem& option, const QModelIndex& index);
+    static QRect textArea(const QRect& cell);
+
     GridStyleSheet m_sheet;
 };
 

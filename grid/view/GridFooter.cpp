@@ -75,7 +75,7 @@ void GridFooter::placeCells(const QHeaderView* header, int left, int width)
     m_area->setGeometry(left, 0, std::max(0, width), height());
     for (qsizetype column = 0; column < m_cells.size(); ++column) {
         QLabel* label = m_cells[column];
-        if (column >= header->count()) {
+        if (column >= header->count() || header->isSectionHidden(int(column))) {
             label->hide();
             continue;
         }

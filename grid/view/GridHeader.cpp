@@ -2,9 +2,12 @@
 
 #include "grid/view/ColumnDrag.h"
 
+#include "grid/view/CutShortText.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <utility>
 
@@ -13,6 +16,7 @@ namespace grid {
 namespace {
 constexpr int filterButtonWidth = 13;
 constexpr int textPadding = 4;
+constexpr int sortMarkWidth = 11; // the mark and its gap
 } // namespace
 
 GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
@@ -105,12 +109,11 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->drawLine(rect.topRight(), rect.bottomRight());
 
     const QRect button = filterButtonRect(rect);
-    QRect textRect = rect.adjusted(textPadding, 0, -(button.width() + textPadding), 0);
+    const QRect textRect = captionRect(rect, logicalIndex);
     const auto mark = m_sortMarks.constFind(logicalIndex);
-    if (mark != m_sortMarks.constEnd() && textRect.width() > 14) {
+    if (mark != m_sortMarks.constEnd() && textRect != captionAndMarkRect(rect)) {
         // Sort mark: a small triangle at the right of the caption.
-        const QRect markRect(textRect.right() - 8, rect.center().y() - 3, 8, 6);
-        textRect.setRight(markRect.left() - 3);
+        const QRect markRect(captionAndMarkRect(rect).right() - 8, rect.center().y() - 3, 8, 6);
         QPolygon triangle;
         if (*mark == Qt::AscendingOrder)
             triangle << QPoint(markRect.left(), markRect.bottom())
@@ -128,8 +131,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
 
     painter->setFont(m_font);
     painter->setPen(m_text);
-    const QString caption =
-        model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    const QString caption = captionOf(logicalIndex);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
 
@@ -143,6 +145,57 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->setBrush(filtered ? QColor(0xFE, 0xD5, 0x47) : m_text);
     painter->drawPolygon(arrow);
     painter->restore();
+}
+
+QString GridHeader::captionOf(int logicalIndex) const
+{
+    return model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+}
+
+QRect GridHeader::captionAndMarkRect(const QRect& section)
+{
+    return section.adjusted(textPadding, 0, -(filterButtonRect(section).width() + textPadding), 0);
+}
+
+QRect GridHeader::captionRect(const QRect& section, int logicalIndex) const
+{
+    QRect rect = captionAndMarkRect(section);
+    // A sorted column's mark takes the right end of the caption's room, where there is room.
+    if (m_sortMarks.contains(logicalIndex) && rect.width() > 14)
+        rect.setRight(rect.right() - sortMarkWidth);
+    return rect;
+}
+
+QSize GridHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    // The caption with the room beside it: padding, sort mark and drop-down button.
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    const int caption = QFontMetrics(m_font).horizontalAdvance(captionOf(logicalIndex));
+    const int extra = 2 * textPadding + filterButtonWidth + 4
+                      + (m_sortMarks.contains(logicalIndex) ? sortMarkWidth : 0);
+    size.setWidth(caption + extra + 1);
+    return size;
+}
+
+bool GridHeader::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QHeaderView::viewportEvent(event);
+    // A caption cut short by its column's width shows whole as a tooltip.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int logical = logicalIndexAt(help->pos());
+    if (logical < 0) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical),
+                        viewport()->height());
+    const QString caption = captionOf(logical);
+    if (isCutShort(QFontMetrics(m_font), caption, captionRect(section, logical).width()))
+        QToolTip::showText(help->globalPos(), plainToolTip(caption), viewport(), section);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void GridHeader::mousePressEvent(QMouseEvent* event)

@@ -35,6 +35,9 @@ public:
     static QRect filterButtonRect(const QRect& sectionRect);
 
     QSize sizeHint() const override;
+    // The caption as the section shows it, and the room it is drawn in inside a section.
+    QString captionOf(int logicalIndex) const;
+    QRect captionRect(const QRect& section, int logicalIndex) const;
 
 signals:
     // A section was clicked for sorting (not a drag, not the drop-down button).
@@ -46,6 +49,8 @@ signals:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -53,6 +58,7 @@ protected:
 
 private:
     void startColumnDrag(QMouseEvent* event);
+    static QRect captionAndMarkRect(const QRect& section);
 
     int m_filterRowHeight = 0;
     QColor m_background;

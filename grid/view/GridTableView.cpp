@@ -1,5 +1,6 @@
 #include "grid/view/GridTableView.h"
 
+#include "grid/view/FrozenColumns.h"
 #include "grid/view/GridCellDelegate.h"
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridItemModel.h"
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace grid {
 
@@ -220,6 +222,12 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int key = event->key();
+    // The Menu key and Shift+F10 open the focused column's menu on every platform.
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menu);
+        return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter)
         && !(event->modifiers() & ~Qt::KeypadModifier)) {
         moveToNextCell();
@@ -267,6 +275,21 @@ void GridTableView::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
 }
 
+void GridTableView::wheelEvent(QWheelEvent* event)
+{
+    // Beside frozen columns a sideways turn of the wheel scrolls a column per notch.
+    const int sideways = event->angleDelta().x();
+    if (m_frozen && m_frozen->isActive() && sideways != 0
+        && std::abs(sideways) >= std::abs(event->angleDelta().y())) {
+        const int step = sideways < 0 ? 1 : -1;
+        m_frozen->setScrolled(
+            std::min(m_frozen->scrolled() + step, m_frozen->maxScrolled(viewport()->width())));
+        event->accept();
+        return;
+    }
+    QTableView::wheelEvent(event);
+}
+
 void GridTableView::contextMenuEvent(QContextMenuEvent* event)
 {
     int column = -1;
@@ -276,6 +299,8 @@ void GridTableView::contextMenuEvent(QContextMenuEvent* event)
     } else if (currentIndex().isValid()) {
         column = currentIndex().column();
         global = viewport()->mapToGlobal(visualRect(currentIndex()).center());
+    } else {
+        global = viewport()->mapToGlobal(QPoint(0, 0));
     }
     emit columnMenuRequested(column, global);
 }
@@ -309,7 +334,57 @@ void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex
 void GridTableView::updateGeometries()
 {
     QTableView::updateGeometries();
+    // Frozen columns scroll by hiding the columns scrolled past; the view stays put.
+    if (m_frozen && m_frozen->isActive())
+        horizontalScrollBar()->setRange(0, 0);
     emit geometriesUpdated();
+}
+
+void GridTableView::setFrozenColumns(FrozenColumns* frozen)
+{
+    m_frozen = frozen;
+}
+
+void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (m_frozen && m_frozen->isActive() && index.isValid())
+        m_frozen->reveal(index.column(), viewport()->width());
+    QTableView::scrollTo(index, hint);
+}
+
+QModelIndex GridTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Left from the first column in view beside frozen ones goes to the column scrolled past
+    // (which scrollTo() brings back), not over it to the frozen ones.
+    const QModelIndex current = currentIndex();
+    if (action == MoveLeft && current.isValid() && m_frozen
+        && m_frozen->isScrolledPast(current.column() - 1))
+        return model()->index(current.row(), current.column() - 1);
+    return QTableView::moveCursor(action, modifiers);
+}
+
+int GridTableView::sizeHintForColumn(int column) const
+{
+    // Only the rows in view: measuring every row of a large table would take seconds.
+    if (!model() || column < 0 || column >= model()->columnCount())
+        return -1;
+    const int rows = model()->rowCount();
+    if (rows == 0)
+        return 0;
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = std::min(rows - 1, first + rowsPerPage());
+    int widest = 0;
+    for (int row = first; row <= last; ++row) {
+        if (isGroupRow(row))
+            continue;
+        const QModelIndex index = model()->index(row, column);
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        widest = std::max(widest, metrics.horizontalAdvance(index.data().toString()));
+    }
+    return widest + 2 * GridCellDelegate::cellPadding + 2; // and the grid line
 }
 
 QList<int> GridTableView::selectedRowsInOrder() const
@@ -331,9 +406,9 @@ QStringList GridTableView::rowTexts(int row) const
         return {model()->index(row, 0).data().toString()};
     QStringList cells;
     for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        // Every column, also those scrolled past beside frozen ones.
         const int logical = horizontalHeader()->logicalIndex(visual);
-        if (!isColumnHidden(logical))
-            cells.append(model()->index(row, logical).data().toString());
+        cells.append(model()->index(row, logical).data().toString());
     }
     return cells;
 }

@@ -6,6 +6,7 @@
 
 namespace grid {
 
+class FrozenColumns;
 class GridCellDelegate;
 class GridHeader;
 class IndicatorHeader;
@@ -13,7 +14,7 @@ class IndicatorHeader;
 // The rows of the grid: a read-only QTableView with the grid's header, the indicator column,
 // painted group rows and the "<No data to display>" text. Keys: Enter moves to the next cell;
 // on a group row +/Right expand and -/Left collapse; Ctrl+C copies the focused row as
-// tab-separated text and as HTML.
+// tab-separated text and as HTML; the Menu key and Shift+F10 open the focused column's menu.
 class GridTableView : public QTableView {
     Q_OBJECT
 public:
@@ -37,6 +38,13 @@ public:
     // The expand/collapse box of a group row, in viewport coordinates.
     QRect groupButtonRect(int row) const;
 
+    // Columns kept in place while the others scroll (not owned; nullptr for none). While they
+    // are active, moving the focus scrolls them instead of the view.
+    void setFrozenColumns(FrozenColumns* frozen);
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // The width that shows a column's widest text among the rows in view (group rows aside).
+    int sizeHintForColumn(int column) const override;
+
 signals:
     void groupExpandRequested(int row, bool expand);
     void groupToggleRequested(int row);
@@ -51,11 +59,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -72,6 +82,7 @@ private:
     GridHeader* m_header = nullptr;
     IndicatorHeader* m_indicator = nullptr;
     GridCellDelegate* m_delegate = nullptr;
+    FrozenColumns* m_frozen = nullptr;
     GridStyleSheet m_sheet;
 };
 

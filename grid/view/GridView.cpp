@@ -3,6 +3,7 @@
 #include "grid/view/FilterBuilderDialog.h"
 #include "grid/view/FilterPanel.h"
 #include "grid/view/FilterRow.h"
+#include "grid/view/FrozenColumns.h"
 #include "grid/view/GridFooter.h"
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridItemModel.h"
@@ -23,6 +24,16 @@
 #include <QVBoxLayout>
 
 namespace grid {
+
+namespace {
+
+// A field name as a menu item shows it ("&" would mark a shortcut letter).
+QString menuText(QString field)
+{
+    return field.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
 
 GridView::GridView(QWidget* parent) : QWidget(parent), m_sheet(GridStyleSheet::devExpress())
 {
@@ -49,6 +60,9 @@ void GridView::buildParts()
     // The grid's own horizontal scroll bar sits below the footer, so the view's stays hidden
     // and the two are kept in step.
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen = new FrozenColumns(
+        m_view->gridHeader(), [this](int column) { return shownColumnWidth(column); }, this);
+    m_view->setFrozenColumns(m_frozen);
     m_footer = new GridFooter(this);
     m_footer->hide();
     m_hbar = new QScrollBar(Qt::Horizontal, this);
@@ -86,11 +100,14 @@ void GridView::connectParts()
         syncScrollBar();
         placeOverlays();
     });
-    connect(head, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!m_syncing)
+    connect(head, &QHeaderView::sectionResized, this, [this, head](int logical, int, int size) {
+        // A column scrolled past beside frozen ones is hidden, not made narrow.
+        if (!m_syncing && !m_frozen->isApplying() && !head->isSectionHidden(logical))
             m_engine.setColumnWidth(m_engine.fieldName(logical), size);
         placeOverlays();
     });
+    // After the table view's own fit to the rows in view, which knows no footer.
+    connect(head, &QHeaderView::sectionHandleDoubleClicked, this, &GridView::bestFit);
     connect(head, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
         if (m_syncing)
             return;
@@ -113,12 +130,23 @@ void GridView::connectParts()
     connect(head, &QWidget::customContextMenuRequested, this, [this, head](const QPoint& pos) {
         showColumnMenu(head->logicalIndexAt(pos), head->viewport()->mapToGlobal(pos));
     });
+    // The grid's scroll bar moves the view by pixels, or with frozen columns by columns.
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        m_hbar->setValue(value);
+        if (!m_frozen->isActive())
+            m_hbar->setValue(value);
         placeOverlays();
     });
-    connect(m_hbar, &QScrollBar::valueChanged, m_view->horizontalScrollBar(),
-            &QScrollBar::setValue);
+    connect(m_hbar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_frozen->isActive())
+            m_frozen->setScrolled(value);
+        else
+            m_view->horizontalScrollBar()->setValue(value);
+    });
+    connect(m_frozen, &FrozenColumns::scrolledChanged, this, [this](int columns) {
+        if (m_frozen->isActive())
+            m_hbar->setValue(columns);
+        placeOverlays();
+    });
 
     connect(m_view, &GridTableView::focusedRowChanged, this, [this] { updateNavigator(); });
     connect(m_view, &GridTableView::groupToggleRequested, this,
@@ -183,6 +211,7 @@ void GridView::syncParts(int row, const QString& field)
     m_syncing = true;
     restoreSectionOrder();
     applyColumnWidths();
+    syncFrozenColumns();
     const QStringList fields = visibleFields();
     QList<Qt::SortOrder> groupOrders;
     for (const QString& grouped : m_engine.groupFields())
@@ -235,6 +264,10 @@ QStringList GridView::filterableFields() const
 {
     QStringList fields = m_engine.groupFields();
     fields += visibleFields();
+    // A hidden column's filter stays in force, so the builder must still reach it.
+    for (const QString& field : m_engine.allFields())
+        if (m_engine.isColumnHidden(field) && !fields.contains(field))
+            fields.append(field);
     return fields;
 }
 
@@ -255,14 +288,26 @@ int GridView::zeroWidth() const
     return QFontMetrics(m_sheet.font(GridElement::Content, font())).horizontalAdvance(u'0');
 }
 
+int GridView::shownColumnWidth(int column) const
+{
+    const int width = m_engine.columnWidth(m_engine.fieldName(column));
+    return width >= 0 ? width : m_engine.defaultColumnWidth(column, zeroWidth());
+}
+
 void GridView::applyColumnWidths()
 {
-    const int zero = zeroWidth();
-    for (int column = 0; column < m_engine.columnCount(); ++column) {
-        const int width = m_engine.columnWidth(m_engine.fieldName(column));
-        header()->resizeSection(column,
-                                width >= 0 ? width : m_engine.defaultColumnWidth(column, zero));
-    }
+    for (int column = 0; column < m_engine.columnCount(); ++column)
+        header()->resizeSection(column, shownColumnWidth(column));
+}
+
+void GridView::syncFrozenColumns()
+{
+    // The frozen columns are those up to a field, wherever it has moved; while that field is
+    // not shown (hidden or grouped) nothing is frozen.
+    const int count = m_frozenField.isEmpty() ? 0 : m_engine.columnOf(m_frozenField) + 1;
+    if (count > 0)
+        m_view->horizontalScrollBar()->setValue(0);
+    m_frozen->setCount(count);
 }
 
 // --- Public operations ------------------------------------------------------------------------
@@ -394,6 +439,47 @@ int GridView::columnWidth(const QString& field) const
     return column < 0 ? -1 : header()->sectionSize(column);
 }
 
+void GridView::setColumnHidden(const QString& field, bool hidden)
+{
+    applyChange([&] { m_engine.setColumnHidden(field, hidden); });
+}
+
+void GridView::bestFit(int column)
+{
+    const QString field = m_engine.fieldName(column);
+    if (field.isEmpty())
+        return;
+    int width = std::max(m_view->sizeHintForColumn(column), header()->sectionSizeHint(column));
+    if (const QLabel* total = m_footer->cell(field); total && m_footer->isVisible())
+        width = std::max(width, total->sizeHint().width() + 2);
+    setColumnWidth(field, std::max(width, header()->minimumSectionSize()));
+}
+
+void GridView::freezeColumnsUpTo(const QString& field)
+{
+    const int count = field.isEmpty() ? 0 : m_engine.columnOf(field) + 1;
+    if (!field.isEmpty() && count == 0)
+        return; // not a column in view
+    // The columns that were at the view's left edge stay there, beside the frozen ones.
+    int first = count;
+    if (!m_frozen->isActive()) {
+        const int offset = m_view->horizontalScrollBar()->value();
+        while (first < m_engine.columnCount() && header()->sectionPosition(first) < offset)
+            ++first;
+    } else {
+        first = m_frozen->count() + m_frozen->scrolled();
+    }
+    m_frozenField = field;
+    m_syncing = true;
+    syncFrozenColumns();
+    m_frozen->setScrolled(std::max(0, first - count));
+    m_syncing = false;
+    syncScrollBar();
+    placeOverlays();
+    if (m_view->currentIndex().isValid())
+        m_view->scrollTo(m_view->currentIndex());
+}
+
 void GridView::setColumnWidth(const QString& field, int pixels)
 {
     m_engine.setColumnWidth(field, pixels);
@@ -478,9 +564,11 @@ void GridView::openValueFilter(int column)
         return;
     // The list opens on what the column's condition lets through, whoever set it: a value list
     // picked here, a pattern typed in the filter row, a condition of the builder.
-    const QStringList values = m_engine.distinctValues(column);
-    auto* popup = new ValueFilterPopup(field, values, m_engine.valuesPassingFilter(column, values),
-                                       m_engine.columnFilter(field).isEmpty(), this);
+    GridEngine::ValueCounts values = m_engine.distinctValueCounts(column);
+    const QStringList passing = m_engine.valuesPassingFilter(column, values.values);
+    auto* popup = new ValueFilterPopup(field, values.values, passing,
+                                       m_engine.columnFilter(field).isEmpty(), this,
+                                       std::move(values.counts));
     connect(popup, &ValueFilterPopup::applied, this,
             [this, field](const QStringList& values, bool all) {
                 setColumnFilter(field, all ? ColumnFilter() : ColumnFilter::inList(values));
@@ -546,7 +634,7 @@ void GridView::showColumnMenu(int column, const QPoint& globalPos)
         menu.addAction(QStringLiteral("Group By This Column"), this,
                        [this, field] { groupBy(field); });
     for (const QString& grouped : m_engine.groupFields())
-        menu.addAction(QStringLiteral("Ungroup ") + grouped, this,
+        menu.addAction(QStringLiteral("Ungroup ") + menuText(grouped), this,
                        [this, grouped] { ungroup(grouped); });
     if (!m_engine.groupFields().isEmpty()) {
         menu.addAction(QStringLiteral("Expand All"), this, &GridView::expandAll);
@@ -559,7 +647,33 @@ void GridView::showColumnMenu(int column, const QPoint& globalPos)
     menu.addAction(QStringLiteral("Filter Builder..."), this, &GridView::openFilterBuilder);
     if (m_engine.hasFilter())
         menu.addAction(QStringLiteral("Clear Filter"), this, &GridView::clearFilter);
+    menu.addSeparator();
+    if (!field.isEmpty()) {
+        menu.addAction(QStringLiteral("Best fit"), this, [this, column] { bestFit(column); });
+        menu.addAction(QStringLiteral("Keep columns up to here in view"), this,
+                       [this, field] { freezeColumnsUpTo(field); });
+    }
+    if (!m_frozenField.isEmpty())
+        menu.addAction(QStringLiteral("Unfreeze"), this, [this] { freezeColumnsUpTo({}); });
+    addColumnChooser(menu);
     menu.exec(globalPos);
+}
+
+void GridView::addColumnChooser(QMenu& menu)
+{
+    // Every column with a tick; unticking hides it, ticking shows it again in its place.
+    QMenu* chooser = menu.addMenu(QStringLiteral("Columns"));
+    const int shown = m_engine.columnCount();
+    for (const QString& field : m_engine.allFields()) {
+        QAction* action = chooser->addAction(menuText(field));
+        action->setCheckable(true);
+        const bool visible = !m_engine.isColumnHidden(field);
+        action->setChecked(visible);
+        // The last column in view stays: a grid without columns has nothing to show or click.
+        action->setEnabled(!(visible && shown == 1 && m_engine.columnOf(field) == 0));
+        connect(action, &QAction::triggered, this,
+                [this, field](bool checked) { setColumnHidden(field, !checked); });
+    }
 }
 
 // --- Geometry ---------------------------------------------------------------------------------
@@ -582,20 +696,25 @@ void GridView::placeOverlays()
 void GridView::syncScrollBar()
 {
     const QScrollBar* inner = m_view->horizontalScrollBar();
-    m_hbar->setRange(inner->minimum(), inner->maximum());
-    m_hbar->setPageStep(inner->pageStep());
-    m_hbar->setSingleStep(inner->singleStep());
-    m_hbar->setValue(inner->value());
+    const int viewportWidth = m_view->viewport()->width();
+    if (m_frozen->isActive()) {
+        // A step per column scrolled past beside the frozen ones.
+        m_hbar->setRange(0, m_frozen->maxScrolled(viewportWidth));
+        m_hbar->setPageStep(m_frozen->pageColumns(viewportWidth));
+        m_hbar->setSingleStep(1);
+        m_hbar->setValue(m_frozen->scrolled());
+    } else {
+        m_hbar->setRange(inner->minimum(), inner->maximum());
+        m_hbar->setPageStep(inner->pageStep());
+        m_hbar->setSingleStep(inner->singleStep());
+        m_hbar->setValue(inner->value());
+    }
     // Showing or hiding the bar changes the layout, and this runs while the layout is placing
     // the view: the change waits until the layout pass has ended.
-    const bool needed = inner->maximum() > inner->minimum();
+    const bool needed = m_hbar->maximum() > m_hbar->minimum();
     if (needed == m_hbar->isHidden())
         QMetaObject::invokeMethod(
-            m_hbar,
-            [this] {
-                const QScrollBar* bar = m_view->horizontalScrollBar();
-                m_hbar->setHidden(bar->maximum() <= bar->minimum());
-            },
+            m_hbar, [this] { m_hbar->setHidden(m_hbar->maximum() <= m_hbar->minimum()); },
             Qt::QueuedConnection);
 }
 

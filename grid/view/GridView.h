@@ -14,12 +14,14 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
 class QScrollBar;
 
 namespace grid {
 
 class FilterPanel;
 class FilterRow;
+class FrozenColumns;
 class GridFooter;
 class GridHeader;
 class GridItemModel;
@@ -81,6 +83,15 @@ public:
     // Current width of a visible field's column in pixels (-1 if not shown).
     int columnWidth(const QString& field) const;
     void setColumnWidth(const QString& field, int pixels);
+    // The column chooser: a hidden column keeps its place, width and filter.
+    void setColumnHidden(const QString& field, bool hidden);
+    // Sizes a column to its widest shown text: caption, rows in view, footer.
+    void bestFit(int column);
+    // Keeps the columns up to this field's in view while the others scroll sideways; an empty
+    // field unfreezes.
+    void freezeColumnsUpTo(const QString& field);
+    QString frozenField() const { return m_frozenField; }
+    FrozenColumns* frozenColumns() const { return m_frozen; }
     int focusedRow() const;
     void setFocusedRow(int row);
     void openFilterBuilder();
@@ -126,6 +137,9 @@ private:
     void updateTabOrder();
     void showColumnMenu(int column, const QPoint& globalPos);
     void dropHeader(int logical, const QPoint& globalPos);
+    void addColumnChooser(QMenu& menu);
+    int shownColumnWidth(int column) const;
+    void syncFrozenColumns();
     QStringList visibleFields() const;
     QStringList filterableFields() const;
 
@@ -139,6 +153,8 @@ private:
     QScrollBar* m_hbar = nullptr;
     FilterPanel* m_filterPanel = nullptr;
     GridNavigator* m_navigator = nullptr;
+    FrozenColumns* m_frozen = nullptr;
+    QString m_frozenField; // the last column kept in view; empty: none
     bool m_syncing = false;
     int m_bookmark = -1; // table row
 };

@@ -1,5 +1,7 @@
 #include "grid/view/ValueFilterPopup.h"
 
+#include "grid/view/ValueSearch.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListView>
@@ -94,7 +96,8 @@ bool CheckListModel::allChecked() const
 }
 
 ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& values,
-                                   const QStringList& checked, bool allChecked, QWidget* parent)
+                                   const QStringList& checked, bool allChecked, QWidget* parent,
+                                   std::vector<int> counts)
     : QFrame(parent, Qt::Popup)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -102,10 +105,11 @@ ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& valu
     setAccessibleName(field + QStringLiteral(" values"));
     m_model = new CheckListModel(values, checked, allChecked, this);
     m_list = new QListView(this);
-    m_list->setModel(m_model);
     m_list->setUniformItemSizes(true); // keeps long value lists cheap
     m_list->setAccessibleName(field + QStringLiteral(" values"));
-    m_list->setCurrentIndex(m_model->index(0));
+    // The search box shows the list through a narrowing model, with each value's row count.
+    m_search = new ValueSearchBox(field, m_model, std::move(counts), m_list, this);
+    m_list->setCurrentIndex(m_list->model()->index(0, 0));
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -123,10 +127,11 @@ ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& valu
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_search);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(220, 260);
-    m_list->setFocus();
+    resize(300, 320);
+    m_search->setFocus();
 }
 
 } // namespace grid

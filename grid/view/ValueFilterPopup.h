@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace grid {
 
+class ValueSearchBox;
+
 // A check list of a column's values with "(Select All)" on top. Stores one flag per value,
 // so a column with many distinct values costs no widget per value.
 class CheckListModel : public QAbstractListModel {
@@ -48,10 +50,13 @@ class ValueFilterPopup : public QFrame {
     Q_OBJECT
 public:
     // checked: the values the column shows now; allChecked when the column has no condition.
+    // counts[i]: the rows holding values[i], shown beside it.
     ValueFilterPopup(const QString& field, const QStringList& values, const QStringList& checked,
-                     bool allChecked, QWidget* parent = nullptr);
+                     bool allChecked, QWidget* parent = nullptr, std::vector<int> counts = {});
 
     CheckListModel* checkList() const { return m_model; }
+    ValueSearchBox* searchBox() const { return m_search; }
+    QListView* listView() const { return m_list; }
     QPushButton* okButton() const { return m_ok; }
 
 signals:
@@ -65,6 +70,7 @@ private:
     CheckListModel* m_model = nullptr;
     QListView* m_list = nullptr;
     QPushButton* m_ok = nullptr;
+    ValueSearchBox* m_search = nullptr;
 };
 
 } // namespace grid

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cmath>
 #include <locale.h>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ private:
 };
 
 constexpr std::int64_t maxSheetRows = 1048576;
+constexpr lxw_color_t groupColour = 0xF1EFE2;
 constexpr int maxOutlineLevel = 7;
 constexpr std::size_t maxCellChars = 32767;
 // Excel serial day 0 is 1899-12-30 (Julian day 2415019) from 1900-03-01 on; before that Excel's
@@ -130,10 +132,27 @@ public:
                 m_formats.header));
     }
 
-    void group(lxw_row_t row, int level, const QString& text)
+    void group(lxw_workbook* book, lxw_row_t row, GridEngine::GroupId group)
     {
-        setLevel(row, level);
-        check(worksheet_write_string(m_sheet, row, 0, text.toUtf8().constData(), m_formats.group));
+        setLevel(row, m_engine.groupInfo(group).level);
+        // The group's totals go in their columns of the caption row, as the footer's go in the
+        // last row; one whose column is not written (or holds the caption) joins the caption.
+        QStringList inCaption;
+        QList<std::pair<int, double>> inColumns;
+        for (const QString& field : m_engine.footerFields()) {
+            const std::optional<double> sum = m_engine.groupSum(group, field);
+            const int column = m_engine.columnOf(field);
+            if (sum && column > 0)
+                inColumns.append({column, *sum});
+            else if (sum)
+                inCaption.append(field);
+        }
+        check(worksheet_write_string(m_sheet, row, 0,
+                                     m_engine.groupText(group, inCaption).toUtf8().constData(),
+                                     m_formats.group));
+        for (const auto& [column, sum] : inColumns)
+            check(worksheet_write_number(m_sheet, row, col(std::size_t(column)), sum,
+                                         groupTotalFormat(book, column)));
     }
 
     void data(lxw_row_t row, int level, std::size_t tableRow)
@@ -160,6 +179,19 @@ public:
 
 private:
     static lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
+
+    // Bold on the group colour, in the footer's pattern; one format per column for the sheet.
+    lxw_format* groupTotalFormat(lxw_workbook* book, int column)
+    {
+        lxw_format*& format = m_groupTotalFormats[column];
+        if (!format) {
+            format = workbook_add_format(book);
+            format_set_bold(format);
+            format_set_bg_color(format, groupColour);
+            format_set_num_format(format, m_engine.footerPattern(column).toUtf8().constData());
+        }
+        return format;
+    }
 
     void setLevel(lxw_row_t row, int level)
     {
@@ -228,6 +260,7 @@ private:
     const Formats& m_formats;
     std::vector<const table::Column*> m_columns;
     std::string m_buffer;
+    std::map<int, lxw_format*> m_groupTotalFormats;
 };
 
 Formats addFormats(lxw_workbook* book, const GridEngine& engine)
@@ -237,7 +270,7 @@ Formats addFormats(lxw_workbook* book, const GridEngine& engine)
     format_set_bold(formats.header);
     formats.group = workbook_add_format(book);
     format_set_bold(formats.group);
-    format_set_bg_color(formats.group, 0xF1EFE2);
+    format_set_bg_color(formats.group, groupColour);
     const QString date = excelDateFormat(engine.locale().dateFormat(QLocale::ShortFormat));
     formats.date = workbook_add_format(book);
     format_set_num_format(formats.date, date.toUtf8().constData());
@@ -310,8 +343,7 @@ void writeXlsx(const GridEngine& engine, const QString& path)
     lxw_row_t row = 1;
     for (const std::int32_t entry : entries) {
         if (entry < 0) {
-            const GridEngine::GroupId group = -entry - 1;
-            writer.group(row, engine.groupInfo(group).level, engine.groupText(group));
+            writer.group(book.get(), row, -entry - 1);
         } else {
             writer.data(row, depth, static_cast<std::size_t>(entry));
         }

@@ -56,6 +56,7 @@ private slots:
     void initTestCase();
     void writesTheViewAsShownWithNativeCellsAndOutline();
     void ungroupedViewWithoutFooterAndLongTexts();
+    void groupTotalsInTheCaptionRowAndHiddenColumnsLeftOut();
     void failureCarriesTheLibraryMessage();
     void viewTooLongForOneSheetIsRefusedBeforeWriting();
     void decimalCommaLocaleStillWritesNumbers();
@@ -134,6 +135,55 @@ void GridXlsxTest::writesTheViewAsShownWithNativeCellsAndOutline()
     QCOMPARE(rows[8].cells["B"].value, QString("2500.5"));
     QCOMPARE(formats.value(rows[8].cells["B"].style), QString("#,##0"));
     QCOMPARE(rows[8].outlineLevel, 0);
+}
+
+void GridXlsxTest::groupTotalsInTheCaptionRowAndHiddenColumnsLeftOut()
+{
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    engine.setTable(makeTable({{"nume", ValueKind::Text, 30},
+                               {"dept", ValueKind::Text, 5},
+                               {"marca", ValueKind::Integer},
+                               {"ore", ValueKind::Float}},
+                              {{std::string("Ana"), std::string("IT"), 1.0, 10.0},
+                               {std::string("Bogdan"), std::string("HR"), 2.0, 1000.0},
+                               {std::string("Dan"), std::string("IT"), 3.0, Cell{}},
+                               {std::string("Elena"), std::string("HR"), 4.0, 2500.4},
+                               {std::string("Ion"), std::string("FIN"), 5.0, Cell{}}}));
+    engine.setFooterSummary("ore", "#,##0");
+    engine.groupBy("dept");
+    // A hidden column is not written, and its filter still holds.
+    engine.setFilterRowText("marca", "_");
+    engine.setColumnFilter("nume",
+                           grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "ana"));
+    engine.setColumnHidden("marca", true);
+    const QString path = m_dir.filePath("totals.xlsx");
+    grid::writeXlsx(engine, path);
+    QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    const QStringList formats = styleFormats(unzipMember(path, "xl/styles.xml"));
+    QStringList header;
+    for (const SheetCell& cell : rows[1].cells)
+        header.append(cell.value);
+    QCOMPARE(header, (QStringList{"nume", "ore"}));
+    // FIN (no value to add), HR (two rows), IT (Dan only, without hours).
+    QCOMPARE(rows.size(), 1 + 3 + 4 + 1);
+    QCOMPARE(rows[2].cells["A"].value, QString("dept : FIN (1)"));
+    QVERIFY(!rows[2].cells.contains("B"));
+    QCOMPARE(rows[4].cells["A"].value, QString("dept : HR (2)"));
+    QCOMPARE(rows[4].cells["B"].value, QString("3500.4"));
+    QCOMPARE(formats.value(rows[4].cells["B"].style), QString("#,##0"));
+    QCOMPARE(rows[4].outlineLevel, 0);
+    QCOMPARE(rows[7].cells["A"].value, QString("dept : IT (1)"));
+    QVERIFY(!rows[7].cells.contains("B"));
+    QCOMPARE(rows[9].cells["B"].value, QString("3500.4")); // the footer
+
+    // With the total's own column hidden, the caption carries it as the grid shows it.
+    engine.setColumnHidden("ore", true);
+    grid::writeXlsx(engine, path);
+    rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(rows[1].cells.size(), 1);
+    QCOMPARE(rows[4].cells["A"].value, QString("dept : HR (2; ore: 3.500)"));
+    QCOMPARE(rows[4].cells.size(), 1);
 }
 
 void GridXlsxTest::ungroupedViewWithoutFooterAndLongTexts()

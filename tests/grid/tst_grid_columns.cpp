@@ -1,0 +1,438 @@
+// The grid's columns on a wide grid: the column chooser (hidden columns keep their filter),
+// best fit, frozen columns that stay in place on a horizontal scroll, the column menu from the
+// keyboard, and the full text of cut-short cells and headers as tooltips.
+
+#include "grid/GridTestTables.h"
+#include "grid/view/FilterBuilderDialog.h"
+#include "grid/view/FilterPanel.h"
+#include "grid/view/FilterRow.h"
+#include "grid/view/FrozenColumns.h"
+#include "grid/view/GridFooter.h"
+#include "grid/view/GridHeader.h"
+#include "grid/view/GridTableView.h"
+#include "grid/view/GridView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QtTest>
+
+using gridtest::Cell;
+using gridtest::makeTable;
+using table::ValueKind;
+
+namespace {
+
+const std::string longName = "POPESCU-IONESCU MARIA ALEXANDRA";
+const std::string markupName = "<b>STAN</b> & <i>FIII</i> CU UN NUME LUNG";
+
+// Twelve columns of 80 pixels in a grid 600 pixels wide.
+table::TablePtr wideTable()
+{
+    std::vector<gridtest::ColumnDef> columns{{"marca", ValueKind::Integer},
+                                             {"nume_prenume", ValueKind::Text, 40}};
+    for (int i = 1; i <= 10; ++i)
+        columns.push_back({"s" + std::to_string(i), ValueKind::Float});
+    std::vector<std::vector<Cell>> rows;
+    const std::vector<std::string> names{longName, "ANA", markupName, "ION"};
+    for (int r = 0; r < 4; ++r) {
+        std::vector<Cell> row{double(r + 1), names[std::size_t(r)]};
+        for (int i = 1; i <= 10; ++i)
+            row.push_back(double(r * 100 + i));
+        rows.push_back(row);
+    }
+    return makeTable(columns, rows);
+}
+
+QList<grid::ColumnSpec> wideColumns()
+{
+    QList<grid::ColumnSpec> specs{{"marca", 80}, {"nume_prenume", 80}};
+    for (int i = 1; i <= 10; ++i)
+        specs.append({QStringLiteral("s%1").arg(i), 80});
+    return specs;
+}
+
+// Picks an item of the next menu that opens, by its texts (through submenus), and keeps the
+// texts of its top level.
+class MenuPick : public QObject {
+public:
+    explicit MenuPick(QStringList path) : m_path(std::move(path))
+    {
+        QTimer::singleShot(0, this, [this] { pick(); });
+    }
+    struct Item {
+        QString text;
+        bool checkable;
+        bool checked;
+        bool enabled;
+    };
+    QStringList seen;
+    QList<Item> last; // the items of the last submenu reached
+    bool picked = false;
+
+private:
+    void pick()
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(10, this, [this] { pick(); });
+            return;
+        }
+        for (QAction* action : menu->actions())
+            seen.append(action->text());
+        QMenu* current = menu;
+        for (const QString& step : m_path) {
+            QAction* found = nullptr;
+            for (QAction* action : current->actions())
+                if (action->text() == step)
+                    found = action;
+            if (!found)
+                break;
+            if (found->menu()) {
+                current = found->menu();
+                last.clear();
+                for (const QAction* action : current->actions())
+                    last.append({action->text(), action->isCheckable(), action->isChecked(),
+                                 action->isEnabled()});
+                continue;
+            }
+            if (found->isEnabled()) {
+                found->trigger();
+                picked = true;
+            }
+            break;
+        }
+        menu->close();
+    }
+
+    QStringList m_path;
+};
+
+struct Fixture {
+    QWidget window;
+    grid::GridView* grid;
+
+    Fixture()
+    {
+        window.resize(600, 400);
+        grid = new grid::GridView(&window);
+        grid->setGeometry(0, 0, 600, 400);
+        grid->setColumns(wideColumns());
+        grid->setTable(wideTable());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->tableView()->setFocus();
+    }
+
+    grid::GridHeader* header() const { return grid->header(); }
+    int column(const QString& field) const { return grid->engine().columnOf(field); }
+    int x(const QString& field) const { return header()->sectionViewportPosition(column(field)); }
+    QRect editorGeometry(const QString& field) const
+    {
+        return grid->filterRow()->editor(field)->geometry();
+    }
+    // Opens the header's menu over a column and picks an item.
+    QStringList pickFromHeaderMenu(const QString& field, const QStringList& path)
+    {
+        MenuPick pick(path);
+        const QPoint at(x(field) + 5, header()->sectionHeight() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                header()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header()->viewport(), &event);
+        return pick.seen;
+    }
+    QModelIndex index(int row, const QString& field) const
+    {
+        return grid->tableView()->model()->index(row, column(field));
+    }
+};
+
+// Asks for the tooltip at a point and returns what shows ("" for none).
+QString toolTipAt(QWidget* viewport, const QPoint& at)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+        return QStringLiteral("(an earlier tooltip stays)");
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+class ColumnsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chooserHidesAndShowsInPlaceAndKeepsTheFilter();
+    void bestFitFromTheMenuAndTheHeaderEdge();
+    void frozenColumnsStayInPlaceOnAHorizontalScroll();
+    void frozenColumnsFollowTheKeyboardAndChanges();
+    void columnMenuFromTheKeyboard();
+    void cutShortTextShowsWholeAsATooltip();
+};
+
+void ColumnsTest::chooserHidesAndShowsInPlaceAndKeepsTheFilter()
+{
+    Fixture f;
+    f.grid->setFilterRowText("s2", "202");
+    QCOMPARE(f.grid->tableView()->model()->rowCount(), 1);
+    const QStringList top = f.pickFromHeaderMenu("marca", {"Columns", "s2"});
+    QVERIFY(top.contains("Columns"));
+    QCOMPARE(f.column("s2"), -1);
+    QCOMPARE(f.column("s3"), 3);
+    QVERIFY(!f.grid->filterRow()->editor("s2"));
+    // Its condition still holds, and the filter panel still says so.
+    QCOMPARE(f.grid->tableView()->model()->rowCount(), 1);
+    QVERIFY(f.grid->filterPanel()->isVisible());
+    QVERIFY(f.grid->filterPanel()->textLabel()->text().contains("s2 = 202"));
+    QVERIFY(f.grid->engine().isColumnHidden("s2"));
+    f.grid->setTable(wideTable()); // a reload keeps it hidden
+    QCOMPARE(f.column("s2"), -1);
+    // The builder still reaches it: accepted as it opens, the filter is as it was.
+    QString builderField;
+    QTimer::singleShot(0, [&builderField] {
+        if (auto* dialog =
+                qobject_cast<grid::FilterBuilderDialog*>(QApplication::activeModalWidget())) {
+            builderField = dialog->row(0).field->currentText();
+            dialog->accept();
+        }
+    });
+    f.grid->openFilterBuilder();
+    QCOMPARE(builderField, QString("s2"));
+    QCOMPARE(f.grid->engine().filteredFields(), QStringList{"s2"});
+    QCOMPARE(f.grid->tableView()->model()->rowCount(), 1);
+
+    // The chooser lists it unticked; ticking shows it again where it was, as wide as it was.
+    MenuPick check({"Columns"});
+    const QPoint at(f.x("marca") + 5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.header()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.header()->viewport(), &event);
+    QCOMPARE(check.last.size(), 12);
+    QCOMPARE(check.last[3].text, QString("s2"));
+    QVERIFY(check.last[3].checkable && !check.last[3].checked);
+    QVERIFY(check.last[2].checked);
+    f.pickFromHeaderMenu("marca", {"Columns", "s2"});
+    QCOMPARE(f.column("s2"), 3);
+    QCOMPARE(f.grid->columnWidth("s2"), 80);
+    QCOMPARE(f.grid->filterRow()->editor("s2")->text(), QString("202"));
+
+    // The last column in view cannot go.
+    for (int i = 1; i <= 10; ++i)
+        f.grid->setColumnHidden(QStringLiteral("s%1").arg(i), true);
+    f.grid->setColumnHidden("marca", true);
+    QCOMPARE(f.grid->engine().columnCount(), 1);
+    f.pickFromHeaderMenu("nume_prenume", {"Columns", "nume_prenume"});
+    QCOMPARE(f.grid->engine().columnCount(), 1);
+}
+
+void ColumnsTest::bestFitFromTheMenuAndTheHeaderEdge()
+{
+    Fixture f;
+    const QFontMetrics metrics(f.grid->tableView()->font());
+    const int text = metrics.horizontalAdvance(QString::fromStdString(markupName));
+    f.pickFromHeaderMenu("nume_prenume", {"Best fit"});
+    const int fitted = f.grid->columnWidth("nume_prenume");
+    QVERIFY2(fitted >= text + 4 && fitted <= text + 12, qPrintable(QString::number(fitted)));
+
+    // A narrow number column is widened to its caption (with the drop-down button), and a
+    // double-click on its header's right edge does the same as the menu.
+    f.grid->setColumnWidth("s10", 20);
+    const int edge = f.x("s10") + f.header()->sectionSize(f.column("s10")) - 1;
+    const QPoint handle(edge, f.header()->sectionHeight() / 2);
+    QTest::mouseMove(f.header()->viewport(), handle);
+    QTest::mouseDClick(f.header()->viewport(), Qt::LeftButton, {}, handle);
+    const int caption = QFontMetrics(f.header()->font()).horizontalAdvance("s10");
+    QVERIFY2(f.grid->columnWidth("s10") > caption + 13,
+             qPrintable(QString::number(f.grid->columnWidth("s10"))));
+    QVERIFY(!f.grid->engine().sortOrder("s10")); // the double-click did not sort
+    const int byEdge = f.grid->columnWidth("s10");
+    f.grid->setColumnWidth("s10", 20);
+    f.pickFromHeaderMenu("s10", {"Best fit"});
+    QCOMPARE(f.grid->columnWidth("s10"), byEdge);
+
+    // The footer's text counts; a group row's caption, drawn across the row, does not.
+    f.grid->setFooterSummary("s1", "#,##0 \"ore in total\"");
+    f.grid->groupBy("s9");
+    f.grid->expandAll();
+    f.pickFromHeaderMenu("s1", {"Best fit"});
+    const QLabel* total = f.grid->footer()->cell("s1");
+    QCOMPARE(total->text(), QString("604 ore in total"));
+    QVERIFY(f.grid->columnWidth("s1") >= total->sizeHint().width());
+    f.pickFromHeaderMenu("marca", {"Best fit"});
+    const QString caption9 = f.index(0, "marca").data().toString();
+    QVERIFY(caption9.startsWith("s9 : 9 (1"));
+    QVERIFY(f.grid->columnWidth("marca") < metrics.horizontalAdvance(caption9));
+}
+
+void ColumnsTest::frozenColumnsStayInPlaceOnAHorizontalScroll()
+{
+    Fixture f;
+    f.grid->setFooterSummary("s1", "#,##0");
+    QScrollBar* bar = f.grid->horizontalScrollBar();
+    // Scrolled by pixels to s3's left edge, then frozen up to nume_prenume: s3 stays first
+    // beside the frozen columns.
+    bar->setValue(f.header()->sectionPosition(f.column("s3")));
+    f.grid->freezeColumnsUpTo("nume_prenume");
+    QCOMPARE(f.grid->frozenField(), QString("nume_prenume"));
+    QCOMPARE(f.x("marca"), 0);
+    QCOMPARE(f.x("nume_prenume"), 80);
+    QCOMPARE(f.x("s3"), 160);
+    const QRect frozenEditor = f.editorGeometry("nume_prenume");
+    const QRect frozenCell = f.grid->tableView()->visualRect(f.index(0, "nume_prenume"));
+    const int indicatorWidth = f.grid->tableView()->verticalHeader()->width();
+    QVERIFY(f.grid->footer()->isVisible());
+    const QRect frozenTotal = f.grid->footer()->cell("nume_prenume")->geometry();
+
+    // A step of the scroll bar is a column; the frozen ones keep their place, the others move.
+    struct Step {
+        int scrolled;
+        QString firstBeside;
+    };
+    for (const Step& step : {Step{0, "s1"}, Step{4, "s5"}, Step{1, "s2"}}) {
+        bar->setValue(step.scrolled);
+        QCOMPARE(f.grid->frozenColumns()->scrolled(), step.scrolled);
+        QCOMPARE(f.x("marca"), 0);
+        QCOMPARE(f.x("nume_prenume"), 80);
+        QCOMPARE(f.editorGeometry("nume_prenume"), frozenEditor);
+        QCOMPARE(f.grid->tableView()->visualRect(f.index(0, "nume_prenume")), frozenCell);
+        QCOMPARE(f.grid->tableView()->verticalHeader()->width(), indicatorWidth);
+        QCOMPARE(f.x(step.firstBeside), 160);
+        QCOMPARE(f.editorGeometry(step.firstBeside).left(), frozenEditor.right() + 3);
+        QCOMPARE(f.grid->tableView()->visualRect(f.index(0, step.firstBeside)).left(), 160);
+        QCOMPARE(f.grid->footer()->cell("nume_prenume")->geometry(), frozenTotal);
+        QCOMPARE(f.grid->footer()->cell(step.firstBeside)->geometry().left(),
+                 frozenTotal.right() + 3);
+        for (int i = 1; i <= step.scrolled; ++i) {
+            const QString past = QStringLiteral("s%1").arg(i);
+            QVERIFY(f.header()->isSectionHidden(f.column(past)));
+            QVERIFY(!f.grid->filterRow()->editor(past)->isVisible());
+            QVERIFY(!f.grid->footer()->cell(past)->isVisible());
+        }
+        QCOMPARE(f.grid->columnWidth(step.firstBeside), 80); // nothing made narrow
+    }
+    // The scroll ends where the last column comes into view: 10 - 4 columns fit beside.
+    QCOMPARE(bar->maximum(), 5);
+    // A sideways turn of the wheel scrolls a column, and no further than the end.
+    const auto wheel = [&](int sideways) {
+        const QPoint at = f.grid->tableView()->viewport()->rect().center();
+        QWheelEvent event(at, f.grid->tableView()->viewport()->mapToGlobal(at), QPoint(),
+                          QPoint(sideways, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(f.grid->tableView()->viewport(), &event);
+    };
+    wheel(-120);
+    QCOMPARE(bar->value(), 2);
+    QCOMPARE(f.x("s3"), 160);
+    bar->setValue(5);
+    wheel(-120);
+    QCOMPARE(bar->value(), 5);
+    wheel(120);
+    QCOMPARE(bar->value(), 4);
+
+    // Unfreezing shows every column, scrolling by pixels again.
+    f.grid->freezeColumnsUpTo({});
+    for (int c = 0; c < 12; ++c)
+        QVERIFY(!f.header()->isSectionHidden(c));
+    QCOMPARE(bar->maximum(), f.grid->tableView()->horizontalScrollBar()->maximum());
+    QVERIFY(bar->maximum() > 12);
+}
+
+void ColumnsTest::frozenColumnsFollowTheKeyboardAndChanges()
+{
+    Fixture f;
+    grid::GridTableView* view = f.grid->tableView();
+    f.grid->freezeColumnsUpTo("nume_prenume");
+    QScrollBar* bar = f.grid->horizontalScrollBar();
+    bar->setValue(3);
+    view->setCurrentIndex(f.index(0, "s4"));
+    // Left from the first column beside the frozen ones brings back the one scrolled past.
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(view->currentIndex().column(), f.column("s3"));
+    QCOMPARE(bar->value(), 2);
+    QCOMPARE(f.x("s3"), 160);
+    // End reaches the last column and scrolls as far as it takes.
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(view->currentIndex().column(), f.column("s10"));
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(view->visualRect(view->currentIndex()).right() < view->viewport()->width());
+    // Home: to the first column, the frozen ones in place.
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(view->currentIndex().column(), 0);
+    QCOMPARE(f.x("marca"), 0);
+
+    // A filter and a reload rebuild the header; the columns stay frozen and scrolled.
+    bar->setValue(2);
+    f.grid->setFilterRowText("s1", "1");
+    QVERIFY(f.header()->isSectionHidden(f.column("s2")));
+    QCOMPARE(f.x("s3"), 160);
+    f.grid->setTable(wideTable());
+    QVERIFY(f.header()->isSectionHidden(f.column("s2")));
+    QCOMPARE(f.x("s3"), 160);
+    // Scrolled back, the columns that were scrolled past have their widths.
+    bar->setValue(0);
+    QCOMPARE(f.grid->columnWidth("s1"), 80);
+    QCOMPARE(f.grid->columnWidth("s2"), 80);
+    // Hiding the frozen column lets go of the freeze until it shows again.
+    f.grid->setColumnHidden("nume_prenume", true);
+    QVERIFY(!f.grid->frozenColumns()->isActive());
+    f.grid->setColumnHidden("nume_prenume", false);
+    QVERIFY(f.grid->frozenColumns()->isActive());
+    QCOMPARE(f.x("nume_prenume"), 80);
+}
+
+void ColumnsTest::columnMenuFromTheKeyboard()
+{
+    Fixture f;
+    grid::GridTableView* view = f.grid->tableView();
+    view->setCurrentIndex(f.index(0, "nume_prenume"));
+    {
+        MenuPick pick({"Keep columns up to here in view"});
+        QTest::keyClick(view, Qt::Key_Menu);
+        QVERIFY(pick.picked);
+        QVERIFY(pick.seen.contains("Best fit"));
+        QVERIFY(pick.seen.contains("Columns"));
+    }
+    QCOMPARE(f.grid->frozenField(), QString("nume_prenume"));
+    {
+        MenuPick pick({"Unfreeze"});
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(pick.picked);
+    }
+    QCOMPARE(f.grid->frozenField(), QString());
+}
+
+void ColumnsTest::cutShortTextShowsWholeAsATooltip()
+{
+    Fixture f;
+    grid::GridTableView* view = f.grid->tableView();
+    QWidget* cells = view->viewport();
+    const QPoint longCell = view->visualRect(f.index(0, "nume_prenume")).center();
+    QCOMPARE(toolTipAt(cells, longCell),
+             "<p style='white-space:pre'>" + QString::fromStdString(longName) + "</p>");
+    // Markup in a value is shown as written.
+    const QPoint markupCell = view->visualRect(f.index(2, "nume_prenume")).center();
+    QCOMPARE(toolTipAt(cells, markupCell), "<p style='white-space:pre'>"
+                                               + QString::fromStdString(markupName).toHtmlEscaped()
+                                               + "</p>");
+    // A text that fits has none.
+    QCOMPARE(toolTipAt(cells, view->visualRect(f.index(1, "nume_prenume")).center()), QString());
+    QCOMPARE(toolTipAt(cells, view->visualRect(f.index(0, "s1")).center()), QString());
+
+    // Headers alike: a caption cut short by a narrow column.
+    QWidget* headers = f.header()->viewport();
+    const QPoint caption(f.x("nume_prenume") + 5, f.header()->sectionHeight() / 2);
+    QCOMPARE(toolTipAt(headers, caption), QString("<p style='white-space:pre'>nume_prenume</p>"));
+    QCOMPARE(toolTipAt(headers, QPoint(f.x("s1") + 5, caption.y())), QString());
+}
+
+QTEST_MAIN(ColumnsTest)
+#include "tst_grid_columns.moc"
