@@ -1,8 +1,8 @@
 #include "db/PgConnection.h"
 
-#include <QByteArray>
+#include "db/SessionOpen.h"
 
-#include <vector>
+#include <QByteArray>
 
 namespace db {
 
@@ -22,32 +22,6 @@ const char* sslModeKeyword(SslMode mode, bool verifyServer)
     }
     return "prefer";
 }
-
-// Keyword/value arrays for PQconnectdbParams. Values are kept as UTF-8 byte arrays so the
-// pointers stay valid until the call returns; no value is ever spliced into a conninfo string,
-// so a password with spaces or quotes needs no escaping.
-class ConnectParams {
-public:
-    void add(const char* keyword, const QString& value) { add(keyword, value.toUtf8()); }
-    void add(const char* keyword, QByteArray value)
-    {
-        m_keywords.push_back(keyword);
-        m_storage.push_back(std::move(value));
-    }
-    PGconn* connect()
-    {
-        std::vector<const char*> values;
-        for (const QByteArray& v : m_storage)
-            values.push_back(v.constData());
-        m_keywords.push_back(nullptr);
-        values.push_back(nullptr);
-        return PQconnectdbParams(m_keywords.data(), values.data(), 0);
-    }
-
-private:
-    std::vector<const char*> m_keywords;
-    std::vector<QByteArray> m_storage;
-};
 
 } // namespace
 
@@ -100,6 +74,12 @@ void PgConnection::connect()
     if (m_conn && PQstatus(m_conn.get()) == CONNECTION_OK)
         return;
     close(); // a session the server dropped is replaced by a new one
+    m_conn = openSession(connectParams());
+    emit connectedChanged(true);
+}
+
+ConnectParams PgConnection::connectParams() const
+{
     // libpq would take an empty host for the local socket and an empty database for the user's
     // name: the password would go to a server nobody chose.
     if (m_server.trimmed().isEmpty())
@@ -118,39 +98,18 @@ void PgConnection::connect()
     if (verifyServer)
         params.add("sslrootcert", m_rootCertificate);
     params.add("connect_timeout", QString::number(m_connectTimeoutSeconds));
+    params.setTimeoutSeconds(m_connectTimeoutSeconds);
     params.add("client_encoding", QByteArray("UTF8"));
     // GSS encryption is tried before TLS by default and costs a round trip (and a Kerberos
     // look-up) on every connect; nothing of ours uses it.
     params.add("gssencmode", QByteArray("disable"));
     params.add("application_name", QByteArray("kVenTRZ"));
-
-    PgConnHandle conn(params.connect());
-    if (!conn)
-        throw PgError(QStringLiteral("Out of memory while connecting to PostgreSQL"));
-    if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw PgError::fromLibpq(PQerrorMessage(conn.get()));
-    m_conn = std::move(conn);
-    ensureIsoDateStyle();
-    emit connectedChanged(true);
-}
-
-// Dates and times are read in their ISO text form. The server reports its DateStyle at
-// start-up; only a server configured otherwise costs one more round trip.
-void PgConnection::ensureIsoDateStyle()
-{
-    const char* style = PQparameterStatus(m_conn.get(), "DateStyle");
-    if (style && QByteArray(style).startsWith("ISO"))
-        return;
-    PgResultHandle result(PQexec(m_conn.get(), "SET DateStyle = ISO"));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        PgError error = PgError::fromLibpq(PQresultErrorMessage(result.get()));
-        close();
-        throw error;
-    }
+    return params;
 }
 
 void PgConnection::close()
 {
+    ++m_generation; // a session lent out now no longer fits when it comes back
     if (!m_conn)
         return;
     m_conn.reset();
@@ -188,6 +147,35 @@ PgConnection::Use::Use(PgConnection& connection) : m_connection(connection)
 PgConnection::Use::~Use()
 {
     m_connection.release();
+}
+
+PgConnection::Loan PgConnection::lend()
+{
+    Loan loan;
+    loan.params = connectParams();
+    loan.generation = m_generation;
+    if (m_conn && PQstatus(m_conn.get()) == CONNECTION_OK && m_users == 0) {
+        loan.session = std::move(m_conn);
+        emit connectedChanged(false);
+    }
+    return loan;
+}
+
+void PgConnection::takeBack(PgConnHandle session, quint64 generation)
+{
+    if (!session)
+        return;
+    const PGTransactionStatusType status = PQtransactionStatus(session.get());
+    // The same rules as at the end of an operation here (release()); and a session of settings
+    // changed meanwhile, or beside one opened meanwhile, is not kept either: it closes here.
+    if (PQstatus(session.get()) != CONNECTION_OK || status == PQTRANS_ACTIVE
+        || generation != m_generation || m_conn)
+        return;
+    if (m_disconnectedMode && m_users == 0 && status != PQTRANS_INTRANS
+        && status != PQTRANS_INERROR)
+        return;
+    m_conn = std::move(session);
+    emit connectedChanged(true);
 }
 
 PGconn* PgConnection::Use::handle() const

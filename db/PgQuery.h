@@ -9,13 +9,17 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace db {
+
+struct FetchResult;
 
 // A read-only statement: SQL with ":name" parameters, run on a PgConnection, all rows fetched
 // at open into typed columns (table::Table) that stay readable after the connection closes.
@@ -31,6 +35,16 @@ namespace db {
 //   refresh() on a closed statement is open().
 // - close() discards the rows and emits closed() if the statement was open. A holder of
 //   table() keeps its rows alive.
+//
+// Running on a worker thread, so that the caller's thread stays free while the server works:
+// - start() does what refresh() does (open() on a closed statement) on a worker thread, with the
+//   parameter values of the moment, and returns at once. Until the run ends the statement keeps
+//   its present rows. rowsFetched(n) tells the rows received so far, a few times a second.
+// - The run ends in one of three ways, each told by runEnded(): Loaded, the new rows swapped in
+//   as open()/refresh() swaps them (opened()/reloaded() first); Failed, with the message, the
+//   statement left as a failed open()/refresh() leaves it; Cancelled, by cancel(), which ends the
+//   run at once, asks the server to stop the statement and leaves the statement as it was.
+// - close(), setSql(), open(), refresh() and a new start() cancel a run in progress first.
 //
 // Error texts, prefixed with the statement's name: "<name>: Field '<col>' not found",
 // "<name>: Type mismatch for field '<col>', expecting: <kind> actual: <kind>". Connection
@@ -65,6 +79,12 @@ public:
     void close();
     bool isActive() const { return m_table != nullptr; }
 
+    enum class RunOutcome { Loaded, Failed, Cancelled };
+    // PgError at once when the connection is missing or lacks a server or database.
+    void start();
+    void cancel();
+    bool isRunning() const { return m_run != nullptr; }
+
     // The fetched rows: declared columns in their declared kind and undeclared ones in the
     // kind of their type, all in the result's order. Null when closed.
     table::TablePtr table() const { return m_table; }
@@ -91,10 +111,14 @@ signals:
     void opened();
     void reloaded();
     void closed();
+    void rowsFetched(qint64 rows);
+    void runEnded(db::PgQuery::RunOutcome outcome, const QString& message);
 
 private:
     table::TablePtr execute();
     bool hasCurrentRow() const;
+    void showRows(table::TablePtr rows);
+    void finishRun();
 
     QString m_name;
     QPointer<PgConnection> m_connection;
@@ -105,6 +129,7 @@ private:
     table::TablePtr m_table;
     int m_row = 0;
     bool m_eof = true;
+    QFutureWatcher<std::shared_ptr<FetchResult>>* m_run = nullptr;
 };
 
 } // namespace db

@@ -217,6 +217,12 @@ QString GridNavigator::infoText() const
     return QStringLiteral("%1 of %2").arg(m_recordNumber).arg(m_recordCount);
 }
 
+void GridNavigator::setRefreshEnabled(bool enabled)
+{
+    m_refreshEnabled = enabled;
+    updateEnabled();
+}
+
 void GridNavigator::updateEnabled()
 {
     const bool canGoBack = m_focusedRow > 0;
@@ -234,6 +240,8 @@ void GridNavigator::updateEnabled()
             enabled = m_focusedRow >= 0;
         else if (which == NavigatorButton::GotoBookmark)
             enabled = m_bookmarkSet;
+        else if (which == NavigatorButton::Refresh)
+            enabled = m_refreshEnabled;
         m_buttons[std::size_t(i)]->setEnabled(enabled);
     }
 }

@@ -47,6 +47,8 @@ public:
     // the row position and the row count that setPosition() gives.
     void setRecordPosition(qsizetype recordNumber, qsizetype recordCount);
     void setBookmarkSet(bool set);
+    // Refresh is offered unless its owner has a reload of its own under way.
+    void setRefreshEnabled(bool enabled);
     QString infoText() const;
     QLabel* infoPanel() const { return m_info; }
 
@@ -63,6 +65,7 @@ private:
     qsizetype m_recordNumber = 0;
     qsizetype m_recordCount = 0;
     bool m_bookmarkSet = false;
+    bool m_refreshEnabled = true;
 };
 
 } // namespace grid

@@ -308,6 +308,11 @@ void GridView::exportXlsx(const QString& path) const
     writeXlsx(m_engine, path);
 }
 
+void GridView::setRefreshEnabled(bool enabled)
+{
+    m_navigator->setRefreshEnabled(enabled);
+}
+
 void GridView::setFilterRowText(const QString& field, const QString& text)
 {
     applyChange([&] { m_engine.setFilterRowText(field, text); });

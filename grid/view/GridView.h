@@ -56,6 +56,8 @@ public:
     const GridEngine& engine() const { return m_engine; }
     // Writes the rows as shown (filter, sorting, groups) to an XLSX workbook at path.
     void exportXlsx(const QString& path) const;
+    // The navigator's Refresh, off while the owner reloads the rows by other means.
+    void setRefreshEnabled(bool enabled);
 
     // --- What the user does with mouse or keyboard, also callable ---
     void setFilterRowText(const QString& field, const QString& text);

@@ -163,6 +163,7 @@ void TestReportWindows::historyRefreshUsesLastLoadedDates()
     const int january = w.dsAnalizaIstStat.recordCount();
     w.cxDateEditDataSfarsit->setDate(QDate(2025, 3, 31));
     emit w.cxGrid1->refreshRequested();
+    QVERIFY(ReportHarness::waitUntilIdle(&w));
     QCOMPARE(w.dsAnalizaIstStat.recordCount(), january);
 }
 
