@@ -5,7 +5,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <string_view>
 
 namespace grid {
 
@@ -152,11 +152,13 @@ bool sameDisplayedNumber(double a, double b)
     // Only near neighbours can round to the same 15 digits; compare their renderings.
     if (!(std::fabs(a - b) <= 1e-13 * std::fmax(std::fabs(a), std::fabs(b))))
         return false;
+    // std::to_chars writes no terminating zero: the renderings compare by their lengths.
     char x[40];
     char y[40];
-    printGeneral(x, sizeof x, a);
-    printGeneral(y, sizeof y, b);
-    return std::strcmp(x, y) == 0;
+    const int xLength = printGeneral(x, sizeof x, a);
+    const int yLength = printGeneral(y, sizeof y, b);
+    return std::string_view(x, static_cast<std::size_t>(xLength))
+           == std::string_view(y, static_cast<std::size_t>(yLength));
 }
 
 } // namespace grid
