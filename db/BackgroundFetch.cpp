@@ -38,7 +38,7 @@ int progressValue(std::int64_t rows)
 }
 
 void fetch(QPromise<FetchResultPtr>& promise, const std::shared_ptr<PgConnection::Loan>& loan,
-           const std::shared_ptr<const StatementCopy>& statement)
+           const std::shared_ptr<const StatementCopy>& statement, const RowsPreparation& prepare)
 {
     auto result = std::make_shared<FetchResult>();
     result->generation = loan->generation;
@@ -59,6 +59,8 @@ void fetch(QPromise<FetchResultPtr>& promise, const std::shared_ptr<PgConnection
             promise.setProgressValue(progressValue(rows));
         };
         result->rows = fetchAll(session.get(), run, &control);
+        if (prepare && !promise.isCanceled())
+            result->prepared = prepare(result->rows);
     } catch (const Cancelled&) {
         return; // the session closes here, on the thread that used it
     } catch (const PgError& error) {
@@ -72,18 +74,21 @@ void fetch(QPromise<FetchResultPtr>& promise, const std::shared_ptr<PgConnection
 
 } // namespace
 
-QFuture<FetchResultPtr> startFetch(PgConnection::Loan loan, StatementCopy statement)
+QFuture<FetchResultPtr> startFetch(PgConnection::Loan loan, StatementCopy statement,
+                                   RowsPreparation prepare)
 {
     auto lent = std::make_shared<PgConnection::Loan>(std::move(loan));
     auto copy = std::make_shared<const StatementCopy>(std::move(statement));
-    return QtConcurrent::run(&runThreads(), [lent, copy](QPromise<FetchResultPtr>& promise) {
-        promise.setProgressRange(0, std::numeric_limits<int>::max());
-        fetch(promise, lent, copy);
-        // The TLS library keeps state per thread, which it would free only as the thread ends:
-        // a pool thread may still be ending while the process shuts the library down. Freed
-        // here, once this run is done with TLS.
-        OPENSSL_thread_stop();
-    });
+    return QtConcurrent::run(&runThreads(),
+                             [lent, copy, prepare](QPromise<FetchResultPtr>& promise) {
+                                 promise.setProgressRange(0, std::numeric_limits<int>::max());
+                                 fetch(promise, lent, copy, prepare);
+                                 // The TLS library keeps state per thread, which it would free only
+                                 // as the thread ends: a pool thread may still be ending while the
+                                 // process shuts the library down. Freed here, once this run is
+                                 // done with TLS.
+                                 OPENSSL_thread_stop();
+                             });
 }
 
 } // namespace db

@@ -9,6 +9,7 @@
 
 #include <QFuture>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,7 @@ struct StatementCopy {
 // to take back.
 struct FetchResult {
     table::TablePtr rows;
+    std::shared_ptr<void> prepared; // what the rows' preparation made, if there is one
     std::optional<PgError> failure;
     PgConnHandle session;
     quint64 generation = 0;
@@ -38,7 +40,10 @@ using FetchResultPtr = std::shared_ptr<FetchResult>;
 // settings if it has none) and fetches every row. The future's progress value is the number of
 // rows received so far; its one result is the FetchResult. Cancelling the future stops the run
 // at once: the wait for a server is abandoned, a running statement is cancelled on the server,
-// and the session is closed on the worker, since nobody waits for it any more.
-QFuture<FetchResultPtr> startFetch(PgConnection::Loan loan, StatementCopy statement);
+// and the session is closed on the worker, since nobody waits for it any more. prepare, if
+// given, runs on the worker once the rows are in.
+using RowsPreparation = std::function<std::shared_ptr<void>(const table::TablePtr& rows)>;
+QFuture<FetchResultPtr> startFetch(PgConnection::Loan loan, StatementCopy statement,
+                                   RowsPreparation prepare = {});
 
 } // namespace db

@@ -104,8 +104,8 @@ void PgQuery::start()
     connect(m_run, &QFutureWatcherBase::progressValueChanged, this,
             [this](int rows) { emit rowsFetched(rows); });
     connect(m_run, &QFutureWatcherBase::finished, this, &PgQuery::finishRun);
-    m_run->setFuture(
-        startFetch(std::move(loan), StatementCopy{m_name, m_positional, m_params, m_fields}));
+    m_run->setFuture(startFetch(
+        std::move(loan), StatementCopy{m_name, m_positional, m_params, m_fields}, m_prepare));
 }
 
 void PgQuery::cancel()
@@ -136,7 +136,9 @@ void PgQuery::finishRun()
         emit runEnded(RunOutcome::Failed, result->failure->message());
         return;
     }
+    m_prepared = std::move(result->prepared);
     showRows(std::move(result->rows));
+    m_prepared.reset(); // not taken: not kept
     emit runEnded(RunOutcome::Loaded, QString());
 }
 

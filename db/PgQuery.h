@@ -14,7 +14,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -79,6 +81,16 @@ public:
     void close();
     bool isActive() const { return m_table != nullptr; }
 
+    // Work on the rows on the run's worker thread, once they are all in and before they are
+    // handed over: a view that derives data of its own from every load (search copies, sort
+    // ranks) makes it there, off its own thread. What it returns comes with the rows
+    // (takePreparedRows()). Taken by the runs start() begins from now on.
+    using RowsPreparation = std::function<std::shared_ptr<void>(const table::TablePtr& rows)>;
+    void setRowsPreparation(RowsPreparation prepare) { m_prepare = std::move(prepare); }
+    // What the preparation made for the rows a run has just swapped in: for the handlers of
+    // opened()/reloaded(), once; null otherwise.
+    std::shared_ptr<void> takePreparedRows() { return std::exchange(m_prepared, nullptr); }
+
     enum class RunOutcome { Loaded, Failed, Cancelled };
     // PgError at once when the connection is missing or lacks a server or database.
     void start();
@@ -130,6 +142,8 @@ private:
     int m_row = 0;
     bool m_eof = true;
     QFutureWatcher<std::shared_ptr<FetchResult>>* m_run = nullptr;
+    RowsPreparation m_prepare;
+    std::shared_ptr<void> m_prepared;
 };
 
 } // namespace db

@@ -25,5 +25,19 @@ ReportDataSource::ReportDataSource(db::PgQuery& query, grid::GridView& grid, QOb
 
 void ReportDataSource::showRows()
 {
-    m_grid.setTable(m_query.table());
+    // Rows of a background load come with the grid's own data made on the worker thread too.
+    const auto prepared = std::static_pointer_cast<grid::ColumnSet>(m_query.takePreparedRows());
+    if (prepared && prepared->table() == m_query.table())
+        m_grid.swapTable(std::move(*prepared));
+    else
+        m_grid.setTable(m_query.table());
+}
+
+db::PgQuery::RowsPreparation gridPreparation(const grid::GridView& grid)
+{
+    // What the grid needs is read now, on the grid's thread; the worker only reads the copy.
+    return [needs = grid.engine().columnNeeds()](const table::TablePtr& rows) {
+        return std::static_pointer_cast<void>(
+            std::make_shared<grid::ColumnSet>(grid::prepareColumns(rows, needs)));
+    };
 }

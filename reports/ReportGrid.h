@@ -1,12 +1,10 @@
 #pragma once
 
+#include "db/PgQuery.h"
 #include "grid/view/GridView.h"
 
 #include <QObject>
 
-namespace db {
-class PgQuery;
-}
 class TdmCon;
 
 // The settings both report grids share: the data module's style sheet, the given columns (named
@@ -28,3 +26,7 @@ private:
     db::PgQuery& m_query;
     grid::GridView& m_grid;
 };
+
+// For a report query's background load: the grid's data for the new rows (search copies, sort
+// ranks for the grid's sorting), made on the load's worker thread as the grid stands now.
+db::PgQuery::RowsPreparation gridPreparation(const grid::GridView& grid);

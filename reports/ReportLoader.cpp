@@ -5,19 +5,18 @@
 #include "platform/ErrorDisplay.h"
 #include "reports/LoadProgressStrip.h"
 #include "reports/ReportActivity.h"
+#include "reports/ReportGrid.h"
 
 ReportLoader::ReportLoader(QWidget* window, db::PgQuery& query, grid::GridView* grid,
                            const QList<QWidget*>& controls)
     : QObject(window),
       m_query(query),
+      m_grid(grid),
       m_activity(new ReportActivity(window, grid, controls)),
       m_strip(new LoadProgressStrip(grid))
 {
     connect(&query, &db::PgQuery::rowsFetched, m_strip, &LoadProgressStrip::setRows);
-    connect(&query, &db::PgQuery::runEnded, this,
-            [this](db::PgQuery::RunOutcome outcome, const QString& message) {
-                finish(static_cast<int>(outcome), message);
-            });
+    connect(&query, &db::PgQuery::runEnded, this, &ReportLoader::finish);
     connect(m_strip, &LoadProgressStrip::cancelRequested, this, &ReportLoader::cancel);
     // The navigator's Refresh re-runs what was loaded, with the parameter values of that load;
     // before the first load there is nothing to re-run (only the report's own button sets the
@@ -36,6 +35,7 @@ void ReportLoader::load(Outcomes outcomes)
     m_loading = true;
     m_strip->begin();
     try {
+        m_query.setRowsPreparation(gridPreparation(*m_grid));
         m_query.start();
     } catch (...) {
         // Refused before it ran (no connection settings): reported like a failed load.
@@ -52,7 +52,7 @@ void ReportLoader::cancel()
         m_query.cancel();
 }
 
-void ReportLoader::finish(int outcome, const QString& message)
+void ReportLoader::finish(db::PgQuery::RunOutcome outcome, const QString& message)
 {
     if (!m_loading)
         return;
@@ -60,7 +60,7 @@ void ReportLoader::finish(int outcome, const QString& message)
     m_strip->end();
     m_activity->end();
     const Outcomes outcomes = std::exchange(m_outcomes, {});
-    switch (static_cast<db::PgQuery::RunOutcome>(outcome)) {
+    switch (outcome) {
     case db::PgQuery::RunOutcome::Loaded:
         return;
     case db::PgQuery::RunOutcome::Cancelled:

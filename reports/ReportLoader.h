@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/PgQuery.h"
+
 #include <QList>
 #include <QObject>
 
@@ -8,9 +10,6 @@
 class LoadProgressStrip;
 class ReportActivity;
 class QWidget;
-namespace db {
-class PgQuery;
-}
 namespace grid {
 class GridView;
 }
@@ -40,9 +39,10 @@ public:
     LoadProgressStrip* strip() const { return m_strip; }
 
 private:
-    void finish(int outcome, const QString& message);
+    void finish(db::PgQuery::RunOutcome outcome, const QString& message);
 
     db::PgQuery& m_query;
+    grid::GridView* m_grid;
     ReportActivity* m_activity;
     LoadProgressStrip* m_strip;
     Outcomes m_outcomes;

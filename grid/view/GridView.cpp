@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -273,9 +274,21 @@ void GridView::setColumns(const QList<ColumnSpec>& columns)
 
 void GridView::setTable(table::TablePtr table)
 {
+    swapTable(prepareColumns(std::move(table), m_engine.columnNeeds()));
+}
+
+void GridView::swapTable(ColumnSet prepared)
+{
     m_bookmark = -1; // a reload gives the rows new identities
     m_navigator->setBookmarkSet(false);
-    applyChange([&] { m_engine.setTable(std::move(table)); });
+    ColumnSet previous;
+    applyChange([&] { previous = m_engine.swapTable(std::move(prepared)); });
+    if (!previous.table())
+        return;
+    // Nothing here refers to the old rows any more; whoever else holds them (an export under
+    // way) keeps them alive as long as it needs them.
+    auto leftovers = std::make_shared<ColumnSet>(std::move(previous));
+    QThreadPool::globalInstance()->start([leftovers]() mutable { leftovers.reset(); });
 }
 
 void GridView::clearRows()

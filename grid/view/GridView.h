@@ -47,6 +47,10 @@ public:
     void setColumns(const QList<ColumnSpec>& columns);
     // Loads or reloads the rows; filter, sorting, grouping, column order and widths stay.
     void setTable(table::TablePtr table);
+    // The same with the columns' derived data made ahead, on any thread, by
+    // prepareColumns(table, engine().columnNeeds()): the swap itself is then quick. The rows
+    // replaced are given back on a worker thread (a large table takes a while to free).
+    void swapTable(ColumnSet prepared);
     // No rows (a closed query); headers, filter row and state stay.
     void clearRows();
     // Turns the footer on with a sum of the field shown with a pattern such as "#,##0".

@@ -9,9 +9,12 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <libpq-fe.h>
+
+#include <atomic>
 
 using db::PgConnection;
 using db::PgQuery;
@@ -86,6 +89,7 @@ private slots:
 
     void runHandsOverRowsAndSession_data();
     void runHandsOverRowsAndSession();
+    void preparationRunsOnTheWorkerAndComesWithTheRows();
     void failedRunLeavesStatementAsBlockingCallsDo();
     void cancelStopsTheServerAndTheStatementRunsAgain();
     void silentServerConnectStopsAtOnce();
@@ -129,6 +133,36 @@ void TestPgBackground::runHandsOverRowsAndSession()
     QCOMPARE(connection.connected(), !disconnectedMode);
     if (!disconnectedMode)
         QCOMPARE(dbtest::backendPid(connection), pidBefore);
+}
+
+void TestPgBackground::preparationRunsOnTheWorkerAndComesWithTheRows()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    PgQuery query(QStringLiteral("dsSeries"), &connection);
+    query.setSql({QStringLiteral("select g from generate_series(1, 3000) g")});
+    std::atomic<bool> onOtherThread = false;
+    const QThread* main = QThread::currentThread();
+    query.setRowsPreparation([&](const table::TablePtr& rows) {
+        onOtherThread = QThread::currentThread() != main;
+        return std::static_pointer_cast<void>(std::make_shared<std::size_t>(rows->rowCount()));
+    });
+    std::size_t preparedFor = 0;
+    bool takenTwice = false;
+    connect(&query, &PgQuery::opened, this, [&] {
+        const auto prepared = std::static_pointer_cast<std::size_t>(query.takePreparedRows());
+        preparedFor = prepared ? *prepared : 0;
+        takenTwice = query.takePreparedRows() != nullptr;
+    });
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    query.start();
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QVERIFY(onOtherThread);
+    QCOMPARE(preparedFor, std::size_t(3000));
+    QVERIFY(!takenTwice);
+    // Nothing is kept for rows that came without a run.
+    query.refresh();
+    QVERIFY(!query.takePreparedRows());
 }
 
 void TestPgBackground::failedRunLeavesStatementAsBlockingCallsDo()
