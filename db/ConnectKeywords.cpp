@@ -13,6 +13,15 @@ struct ConninfoDeleter {
     void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
 };
 
+// Every keyword this libpq knows with its environment variable and compiled-in default, without
+// any value filled in (parsing an empty string applies no defaults and reads no environment).
+std::unique_ptr<PQconninfoOption, ConninfoDeleter> knownKeywords()
+{
+    return std::unique_ptr<PQconninfoOption, ConninfoDeleter>(PQconninfoParse("", nullptr));
+}
+
+} // namespace
+
 // Variables libpq reads whatever keywords it is given: a service name (whose definition would
 // be looked up, and a missing one fails the connect; the service files are read only for it),
 // and session settings it sends at start-up (date style, time zone, GEQO). None has a keyword,
@@ -26,15 +35,6 @@ void removeVariablesOutsideKeywords()
             qunsetenv(name);
 }
 
-// Every keyword this libpq knows with its environment variable and compiled-in default, without
-// any value filled in (parsing an empty string applies no defaults and reads no environment).
-std::unique_ptr<PQconninfoOption, ConninfoDeleter> knownKeywords()
-{
-    return std::unique_ptr<PQconninfoOption, ConninfoDeleter>(PQconninfoParse("", nullptr));
-}
-
-} // namespace
-
 void ConnectKeywords::set(const char* keyword, QByteArray value)
 {
     for (auto& [name, present] : m_values)
@@ -45,9 +45,8 @@ void ConnectKeywords::set(const char* keyword, QByteArray value)
     m_values.emplace_back(QByteArray(keyword), std::move(value));
 }
 
-PGconn* ConnectKeywords::connect() const
+PGconn* ConnectKeywords::start() const
 {
-    removeVariablesOutsideKeywords();
     std::vector<std::pair<QByteArray, QByteArray>> values = m_values;
     const auto known = knownKeywords();
     for (const PQconninfoOption* option = known.get(); option && option->keyword; ++option) {
@@ -80,7 +79,7 @@ PGconn* ConnectKeywords::connect() const
     }
     keywords.push_back(nullptr);
     texts.push_back(nullptr);
-    return PQconnectdbParams(keywords.data(), texts.data(), 1);
+    return PQconnectStartParams(keywords.data(), texts.data(), 1);
 }
 
 } // namespace db

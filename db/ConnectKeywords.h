@@ -19,17 +19,30 @@ namespace db {
 //
 // Values travel in keyword/value arrays and are never spliced into a connection string; only
 // the empty values, which the arrays would skip, go in a string made of keyword names alone.
+// A plain value: built on the connection's thread, it may be used to connect on another.
 class ConnectKeywords {
 public:
     void set(const char* keyword, const QString& value) { set(keyword, value.toUtf8()); }
     void set(const char* keyword, QByteArray value);
 
-    // PQconnectdbParams with every keyword given. Also removes from the environment the few
-    // variables libpq reads outside the keywords (see the .cpp). Never null unless out of memory.
-    PGconn* connect() const;
+    // How long to wait for the server, in seconds (0 or less: no limit; 1 counts as 2, as libpq
+    // counts its connect_timeout).
+    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
+    int timeoutSeconds() const { return m_timeoutSeconds; }
+
+    // A non-blocking connect (PQconnectStartParams) with every keyword given, for the caller to
+    // poll. Never null unless out of memory.
+    PGconn* start() const;
 
 private:
+
     std::vector<std::pair<QByteArray, QByteArray>> m_values;
+    int m_timeoutSeconds = 0;
 };
+
+// Removes from the environment the few variables libpq reads outside the keywords (see the
+// .cpp). Call it on the thread that builds the keywords, before a connect starts anywhere:
+// changing the environment while another thread's libpq reads it would race.
+void removeVariablesOutsideKeywords();
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "db/PgConnection.h"
 
 #include "db/ConnectKeywords.h"
+#include "db/SessionOpen.h"
 
 #include <QByteArray>
 
@@ -87,6 +88,12 @@ void PgConnection::connect()
     if (m_conn && keptSessionIsAlive(m_conn.get()))
         return;
     close(); // a session the server dropped is replaced by a new one
+    m_conn = openSession(connectParams());
+    emit connectedChanged(true);
+}
+
+ConnectKeywords PgConnection::connectParams() const
+{
     // libpq would take an empty host for the local socket and an empty database for the user's
     // name: the password would go to a server nobody chose.
     if (m_server.trimmed().isEmpty())
@@ -105,39 +112,20 @@ void PgConnection::connect()
     if (verifyServer)
         params.set("sslrootcert", m_rootCertificate);
     params.set("connect_timeout", QString::number(m_connectTimeoutSeconds));
+    params.setTimeoutSeconds(m_connectTimeoutSeconds);
     params.set("client_encoding", QByteArray("UTF8"));
     // GSS encryption is tried before TLS by default and costs a round trip (and a Kerberos
     // look-up) on every connect; nothing of ours uses it.
     params.set("gssencmode", QByteArray("disable"));
     params.set("application_name", QByteArray("kVenTRZ"));
-
-    PgConnHandle conn(params.connect());
-    if (!conn)
-        throw PgError(QStringLiteral("Out of memory while connecting to PostgreSQL"));
-    if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw PgError::fromLibpq(PQerrorMessage(conn.get()));
-    m_conn = std::move(conn);
-    ensureIsoDateStyle();
-    emit connectedChanged(true);
-}
-
-// Dates and times are read in their ISO text form. The server reports its DateStyle at
-// start-up; only a server configured otherwise costs one more round trip.
-void PgConnection::ensureIsoDateStyle()
-{
-    const char* style = PQparameterStatus(m_conn.get(), "DateStyle");
-    if (style && QByteArray(style).startsWith("ISO"))
-        return;
-    PgResultHandle result(PQexec(m_conn.get(), "SET DateStyle = ISO"));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        PgError error = PgError::fromLibpq(PQresultErrorMessage(result.get()));
-        close();
-        throw error;
-    }
+    // Here, on the connection's own thread, before any connect with these keywords starts.
+    removeVariablesOutsideKeywords();
+    return params;
 }
 
 void PgConnection::close()
 {
+    ++m_generation; // a session lent out now no longer fits when it comes back
     if (!m_conn)
         return;
     m_conn.reset();
@@ -175,6 +163,39 @@ PgConnection::Use::Use(PgConnection& connection) : m_connection(connection)
 PgConnection::Use::~Use()
 {
     m_connection.release();
+}
+
+PgConnection::Loan PgConnection::lend()
+{
+    Loan loan;
+    loan.params = connectParams();
+    loan.generation = m_generation;
+    if (m_conn && m_users == 0) {
+        // A session the server ended meanwhile is not lent: the worker opens a new one.
+        if (keptSessionIsAlive(m_conn.get()))
+            loan.session = std::move(m_conn);
+        else
+            m_conn.reset();
+        emit connectedChanged(false);
+    }
+    return loan;
+}
+
+void PgConnection::takeBack(PgConnHandle session, quint64 generation)
+{
+    if (!session)
+        return;
+    const PGTransactionStatusType status = PQtransactionStatus(session.get());
+    // The same rules as at the end of an operation here (release()); and a session of settings
+    // changed meanwhile, or beside one opened meanwhile, is not kept either: it closes here.
+    if (PQstatus(session.get()) != CONNECTION_OK || status == PQTRANS_ACTIVE
+        || generation != m_generation || m_conn)
+        return;
+    if (m_disconnectedMode && m_users == 0 && status != PQTRANS_INTRANS
+        && status != PQTRANS_INERROR)
+        return;
+    m_conn = std::move(session);
+    emit connectedChanged(true);
 }
 
 PGconn* PgConnection::Use::handle() const

@@ -2,6 +2,7 @@
 
 #include "db/PgError.h"
 #include "db/PgHandles.h"
+#include "db/SessionOpen.h"
 
 #include <QObject>
 #include <QString>
@@ -22,6 +23,10 @@ enum class SslMode { Disable, Allow, Prefer, Require };
 // closed) and release it afterwards. In disconnected mode the connection closes as soon as no
 // operation uses it any more, so between operations the server holds no session of ours.
 // Otherwise it stays open from its first use until close() or destruction.
+//
+// Work on another thread borrows the session (lend()) and uses it alone until it hands it back
+// (takeBack()); meanwhile the connection counts as closed, and work here that needs a session
+// opens one of its own. So one thread uses a libpq session at a time.
 class PgConnection : public QObject {
     Q_OBJECT
 
@@ -71,15 +76,30 @@ public:
         PgConnection& m_connection;
     };
 
+    // The session lent to work on another thread: the idle session if there is one (taken out of
+    // the connection), otherwise none and the settings for the worker to open one with. PgError
+    // when the settings lack a server or database.
+    struct Loan {
+        PgConnHandle session;
+        ConnectKeywords params;
+        quint64 generation = 0;
+    };
+    Loan lend();
+    // Takes back a lent session when the work is done with it. It is kept only where a session
+    // would be kept at the end of an operation here, and only while the connection has the
+    // settings it was lent with and no session of its own; otherwise it closes.
+    void takeBack(PgConnHandle session, quint64 generation);
+
 signals:
     void connectedChanged(bool connected);
 
 private:
     void release();
-    void ensureIsoDateStyle();
+    ConnectKeywords connectParams() const;
 
     PgConnHandle m_conn;
     int m_users = 0;
+    quint64 m_generation = 0; // counts close(): tells a returning session it is stale
 
     QString m_server;
     int m_port = kDefaultPort;

@@ -1,5 +1,6 @@
 #include "db/PgQuery.h"
 
+#include "db/BackgroundFetch.h"
 #include "db/ResultFetch.h"
 
 #include <limits>
@@ -14,7 +15,12 @@ PgQuery::PgQuery(QString name, PgConnection* connection, QObject* parent)
     setObjectName(m_name);
 }
 
-PgQuery::~PgQuery() = default;
+PgQuery::~PgQuery()
+{
+    // A run nobody waits for any more stops; its worker closes the session it used.
+    if (m_run)
+        m_run->future().cancel();
+}
 
 void PgQuery::setSql(const QStringList& lines)
 {
@@ -63,26 +69,82 @@ table::TablePtr PgQuery::execute()
 
 void PgQuery::open()
 {
+    cancel();
     if (isActive())
         return;
-    m_table = execute();
-    first();
-    emit opened();
+    showRows(execute());
 }
 
 void PgQuery::refresh()
 {
-    if (!isActive()) {
-        open();
+    cancel();
+    showRows(execute());
+}
+
+// The rows of a successful run become the statement's: an open statement keeps its place for
+// its views (reloaded), a closed one opens.
+void PgQuery::showRows(table::TablePtr rows)
+{
+    const bool reloading = isActive();
+    m_table = std::move(rows);
+    first();
+    if (reloading)
+        emit reloaded();
+    else
+        emit opened();
+}
+
+void PgQuery::start()
+{
+    cancel();
+    if (!m_connection)
+        throw PgError(QStringLiteral("%1: No connection").arg(m_name));
+    PgConnection::Loan loan = m_connection->lend();
+    m_run = new QFutureWatcher<FetchResultPtr>(this);
+    connect(m_run, &QFutureWatcherBase::progressValueChanged, this,
+            [this](int rows) { emit rowsFetched(rows); });
+    connect(m_run, &QFutureWatcherBase::finished, this, &PgQuery::finishRun);
+    m_run->setFuture(startFetch(
+        std::move(loan), StatementCopy{m_name, m_positional, m_params, m_fields}, m_prepare));
+}
+
+void PgQuery::cancel()
+{
+    if (!m_run)
+        return;
+    QFutureWatcher<FetchResultPtr>* run = std::exchange(m_run, nullptr);
+    run->disconnect(this);
+    run->future().cancel();
+    run->deleteLater();
+    emit runEnded(RunOutcome::Cancelled, QString());
+}
+
+void PgQuery::finishRun()
+{
+    QFutureWatcher<FetchResultPtr>* run = std::exchange(m_run, nullptr);
+    run->deleteLater();
+    const FetchResultPtr result =
+        run->future().resultCount() > 0 ? run->future().result() : nullptr;
+    if (!result) { // cannot happen: a run that is not cancelled always hands back a result
+        emit runEnded(RunOutcome::Failed,
+                      QStringLiteral("%1: The statement ended without a result").arg(m_name));
         return;
     }
-    m_table = execute();
-    first();
-    emit reloaded();
+    if (m_connection)
+        m_connection->takeBack(std::move(result->session), result->generation);
+    if (result->failure) {
+        emit runEnded(RunOutcome::Failed, result->failure->message());
+        return;
+    }
+    m_prepared = std::move(result->prepared);
+    showRows(std::move(result->rows));
+    m_prepared.reset(); // not taken: not kept
+    emit runEnded(RunOutcome::Loaded, QString());
 }
 
 void PgQuery::close()
 {
+    cancel();
     if (!isActive())
         return;
     m_table.reset();

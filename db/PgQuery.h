@@ -9,13 +9,19 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
+
+struct FetchResult;
 
 // A read-only statement: SQL with ":name" parameters, run on a PgConnection, all rows fetched
 // at open into typed columns (table::Table) that stay readable after the connection closes.
@@ -31,6 +37,16 @@ namespace db {
 //   refresh() on a closed statement is open().
 // - close() discards the rows and emits closed() if the statement was open. A holder of
 //   table() keeps its rows alive.
+//
+// Running on a worker thread, so that the caller's thread stays free while the server works:
+// - start() does what refresh() does (open() on a closed statement) on a worker thread, with the
+//   parameter values of the moment, and returns at once. Until the run ends the statement keeps
+//   its present rows. rowsFetched(n) tells the rows received so far, a few times a second.
+// - The run ends in one of three ways, each told by runEnded(): Loaded, the new rows swapped in
+//   as open()/refresh() swaps them (opened()/reloaded() first); Failed, with the message, the
+//   statement left as a failed open()/refresh() leaves it; Cancelled, by cancel(), which ends the
+//   run at once, asks the server to stop the statement and leaves the statement as it was.
+// - close(), setSql(), open(), refresh() and a new start() cancel a run in progress first.
 //
 // Error texts, prefixed with the statement's name: "<name>: Field '<col>' not found",
 // "<name>: Type mismatch for field '<col>', expecting: <kind> actual: <kind>". Connection
@@ -65,6 +81,22 @@ public:
     void close();
     bool isActive() const { return m_table != nullptr; }
 
+    // Work on the rows on the run's worker thread, once they are all in and before they are
+    // handed over: a view that derives data of its own from every load (search copies, sort
+    // ranks) makes it there, off its own thread. What it returns comes with the rows
+    // (takePreparedRows()). Taken by the runs start() begins from now on.
+    using RowsPreparation = std::function<std::shared_ptr<void>(const table::TablePtr& rows)>;
+    void setRowsPreparation(RowsPreparation prepare) { m_prepare = std::move(prepare); }
+    // What the preparation made for the rows a run has just swapped in: for the handlers of
+    // opened()/reloaded(), once; null otherwise.
+    std::shared_ptr<void> takePreparedRows() { return std::exchange(m_prepared, nullptr); }
+
+    enum class RunOutcome { Loaded, Failed, Cancelled };
+    // PgError at once when the connection is missing or lacks a server or database.
+    void start();
+    void cancel();
+    bool isRunning() const { return m_run != nullptr; }
+
     // The fetched rows: declared columns in their declared kind and undeclared ones in the
     // kind of their type, all in the result's order. Null when closed.
     table::TablePtr table() const { return m_table; }
@@ -91,10 +123,14 @@ signals:
     void opened();
     void reloaded();
     void closed();
+    void rowsFetched(qint64 rows);
+    void runEnded(db::PgQuery::RunOutcome outcome, const QString& message);
 
 private:
     table::TablePtr execute();
     bool hasCurrentRow() const;
+    void showRows(table::TablePtr rows);
+    void finishRun();
 
     QString m_name;
     QPointer<PgConnection> m_connection;
@@ -105,6 +141,9 @@ private:
     table::TablePtr m_table;
     int m_row = 0;
     bool m_eof = true;
+    QFutureWatcher<std::shared_ptr<FetchResult>>* m_run = nullptr;
+    RowsPreparation m_prepare;
+    std::shared_ptr<void> m_prepared;
 };
 
 } // namespace db

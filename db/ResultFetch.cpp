@@ -3,6 +3,7 @@
 #include "db/PgError.h"
 #include "db/PgHandles.h"
 #include "db/PgTypes.h"
+#include "db/SocketWait.h"
 #include "db/ValueText.h"
 
 #include <optional>
@@ -234,16 +235,50 @@ void send(PGconn* conn, const StatementRun& run)
     PQsetSingleRowMode(conn);
 }
 
+// Asks the server to stop the statement this session runs. Best effort: the statement may have
+// ended meanwhile, and a server that cannot be reached has nothing to stop.
+void requestServerCancel(PGconn* conn)
+{
+    PGcancel* cancel = PQgetCancel(conn);
+    if (!cancel)
+        return;
+    char error[256];
+    PQcancel(cancel, error, sizeof error);
+    PQfreeCancel(cancel);
+}
+
+// The next result, as PQgetResult gives it; with a stop check the wait for the server is cut
+// into short slices so that a stop is noticed at once.
+PGresult* nextResult(PGconn* conn, const FetchControl* control)
+{
+    if (control && control->stop) {
+        while (PQisBusy(conn)) {
+            if (control->stop()) {
+                requestServerCancel(conn);
+                throw Cancelled();
+            }
+            waitForSocket(conn, SocketWait::Read, kStopCheckMilliseconds);
+            if (!PQconsumeInput(conn))
+                break; // the session is lost: PQgetResult reports it
+        }
+    }
+    return PQgetResult(conn);
+}
+
+constexpr std::int64_t kRowsPerProgressReport = 4096;
+
 } // namespace
 
-table::TablePtr fetchAll(PGconn* conn, const StatementRun& run)
+table::TablePtr fetchAll(PGconn* conn, const StatementRun& run, const FetchControl* control)
 {
     send(conn, run);
     TableBuilder builder(run);
     bool described = false;
     std::optional<PgError> failure;
+    std::int64_t rows = 0;
+    const bool reportsRows = control && control->rowsReceived;
     // Every result is read to the end, also after a failure, so the session is idle again.
-    while (PgResultHandle result{PQgetResult(conn)}) {
+    while (PgResultHandle result{nextResult(conn, control)}) {
         if (failure)
             continue;
         try {
@@ -256,6 +291,9 @@ table::TablePtr fetchAll(PGconn* conn, const StatementRun& run)
                     described = true;
                 }
                 builder.appendRows(result.get());
+                rows += PQntuples(result.get());
+                if (reportsRows && rows % kRowsPerProgressReport == 0)
+                    control->rowsReceived(rows);
                 break;
             default:
                 failure = PgError::fromResult(result.get());
@@ -272,6 +310,8 @@ table::TablePtr fetchAll(PGconn* conn, const StatementRun& run)
         throw *failure;
     if (!described)
         throw PgError::fromLibpq(PQerrorMessage(conn));
+    if (reportsRows)
+        control->rowsReceived(rows);
     return builder.finish();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Cancelled.h"
 #include "db/DeclaredField.h"
 #include "db/NamedParameters.h"
 #include "db/PgParam.h"
@@ -7,6 +8,8 @@
 
 #include <libpq-fe.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -20,10 +23,21 @@ struct StatementRun {
     const std::vector<DeclaredField>* fields = nullptr;
 };
 
+// For a fetch on a worker thread: a stop check asked while waiting for the server, and a count
+// of the rows received so far, told every few thousand rows.
+struct FetchControl {
+    StopCheck stop;
+    std::function<void(std::int64_t rows)> rowsReceived;
+};
+
 // Executes the statement on an idle connection and fetches every row in single-row mode
 // straight into typed columns, checking the declared columns against the result's. Throws
 // PgError (libpq's text, or the declared-column messages); the connection is idle again
 // afterwards unless the session itself was lost.
-table::TablePtr fetchAll(PGconn* conn, const StatementRun& run);
+//
+// With a control, a stop asks the server to cancel the statement and throws Cancelled at once,
+// leaving the session in the middle of the statement: its owner closes it.
+table::TablePtr fetchAll(PGconn* conn, const StatementRun& run,
+                         const FetchControl* control = nullptr);
 
 } // namespace db

@@ -6,6 +6,8 @@ namespace platform {
 
 namespace {
 
+const QString keeperName = QStringLiteral("platform_anchorKeeper");
+
 class AnchorKeeper : public QObject {
 public:
     AnchorKeeper(QWidget* child, Qt::Edges edges) : QObject(child), m_child(child), m_edges(edges)
@@ -18,7 +20,14 @@ public:
         m_bottom = parent->height() - g.bottom() - 1;
         m_width = g.width();
         m_height = g.height();
+        setObjectName(keeperName);
         child->parentWidget()->installEventFilter(this);
+    }
+
+    void setBottomInset(int inset)
+    {
+        m_inset = inset;
+        place();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -41,7 +50,7 @@ private:
         }
         if (m_edges.testFlag(Qt::BottomEdge)) {
             if (m_edges.testFlag(Qt::TopEdge))
-                h = std::max(0, parent->height() - m_top - m_bottom);
+                h = std::max(0, parent->height() - m_top - m_bottom - m_inset);
             else
                 y = parent->height() - m_bottom - m_height;
         }
@@ -56,6 +65,7 @@ private:
     QWidget* m_child;
     Qt::Edges m_edges;
     int m_left, m_top, m_right, m_bottom, m_width, m_height;
+    int m_inset = 0;
 };
 
 } // namespace
@@ -63,6 +73,13 @@ private:
 void anchor(QWidget* child, Qt::Edges edges)
 {
     new AnchorKeeper(child, edges);
+}
+
+void setBottomInset(QWidget* child, int inset)
+{
+    // The keeper has no meta-object of its own: it is found by name and is the only such child.
+    if (auto* keeper = child->findChild<QObject*>(keeperName, Qt::FindDirectChildrenOnly))
+        static_cast<AnchorKeeper*>(keeper)->setBottomInset(inset);
 }
 
 } // namespace platform

@@ -2,11 +2,10 @@
 
 #include "db/PgQuery.h"
 #include "grid/view/GridView.h"
-#include "platform/AtomicFile.h"
 #include "platform/ShellFolders.h"
 #include "platform/ShellOpen.h"
 #include "platform/ShortDate.h"
-#include "platform/WaitCursor.h"
+#include "reports/WorkbookExport.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -24,20 +23,6 @@ const QString noRowsMessage =
 qsizetype lastSeparator(const QString& name)
 {
     return std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
-}
-
-void writeWorkbook(const grid::GridView& grid, const QString& target)
-{
-    platform::AtomicFileWriter writer(target);
-    try {
-        grid.exportXlsx(writer.temporaryPath());
-    } catch (const platform::FileError&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw platform::FileError(
-            platform::fileCreationMessage(target, QString::fromUtf8(error.what())));
-    }
-    writer.commit();
 }
 
 } // namespace
@@ -74,12 +59,11 @@ void exportReport(const ReportExportLine& line)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString target = exportFileName(dialog.selectedFiles().constFirst());
-    {
-        platform::WaitCursor waitCursor;
-        writeWorkbook(*line.grid, target);
-    }
-    line.lastFileLabel->setText(target);
-    line.lastFileLabel->adjustSize();
+    QLabel* label = line.lastFileLabel;
+    line.writer->start(*line.grid, target, [label, target] {
+        label->setText(target);
+        label->adjustSize();
+    });
 }
 
 void openLastExport(const QLabel& lastFileLabel)

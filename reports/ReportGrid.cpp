@@ -2,8 +2,6 @@
 
 #include "db/PgQuery.h"
 #include "grid/view/GridTableView.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/WaitCursor.h"
 #include "session/u_dmCon.h"
 
 void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule,
@@ -23,25 +21,23 @@ ReportDataSource::ReportDataSource(db::PgQuery& query, grid::GridView& grid, QOb
     connect(&query, &db::PgQuery::opened, this, &ReportDataSource::showRows);
     connect(&query, &db::PgQuery::reloaded, this, &ReportDataSource::showRows);
     connect(&query, &db::PgQuery::closed, this, [this] { m_grid.clearRows(); });
-    connect(&grid, &grid::GridView::refreshRequested, this,
-            platform::guarded([this] { refresh(); }));
-}
-
-void ReportDataSource::refresh()
-{
-    // Before the first load there is nothing to re-run: the report's own button loads it, with
-    // the values (such as the dates) that only that button sets.
-    if (m_query.isActive())
-        loadReport([this] { m_query.refresh(); });
 }
 
 void ReportDataSource::showRows()
 {
-    m_grid.setTable(m_query.table());
+    // Rows of a background load come with the grid's own data made on the worker thread too.
+    const auto prepared = std::static_pointer_cast<grid::ColumnSet>(m_query.takePreparedRows());
+    if (prepared && prepared->table() == m_query.table())
+        m_grid.swapTable(std::move(*prepared));
+    else
+        m_grid.setTable(m_query.table());
 }
 
-void loadReport(const std::function<void()>& load)
+db::PgQuery::RowsPreparation gridPreparation(const grid::GridView& grid)
 {
-    platform::WaitCursor waitCursor;
-    load();
+    // What the grid needs is read now, on the grid's thread; the worker only reads the copy.
+    return [needs = grid.engine().columnNeeds()](const table::TablePtr& rows) {
+        return std::static_pointer_cast<void>(
+            std::make_shared<grid::ColumnSet>(grid::prepareColumns(rows, needs)));
+    };
 }

@@ -5,6 +5,8 @@
 #include "platform/ErrorDisplay.h"
 #include "platform/LinkLabel.h"
 #include "reports/ReportGrid.h"
+#include "reports/ReportLoader.h"
+#include "reports/WorkbookExport.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -79,4 +81,13 @@ ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon
     QObject::connect(parts.lastFileLabel, &platform::LinkLabel::clicked, parts.window,
                      platform::guarded(handlers.openLastFile));
     return dataSource;
+}
+
+ReportBackgroundWork setUpBackgroundWork(const ReportWindowParts& parts,
+                                         const QList<QWidget*>& furtherControls)
+{
+    QList<QWidget*> controls{parts.loadButton, parts.exportButton};
+    controls.append(furtherControls);
+    auto* loader = new ReportLoader(parts.window, *parts.query, parts.grid, controls);
+    return {loader, new WorkbookExport(parts.window, loader->activity())};
 }

@@ -12,7 +12,9 @@ class QLabel;
 class QPushButton;
 class QWidget;
 class ReportDataSource;
+class ReportLoader;
 class TdmCon;
+class WorkbookExport;
 namespace db {
 class PgQuery;
 }
@@ -49,3 +51,13 @@ ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon
                                     const QList<grid::ColumnSpec>& columns,
                                     const QString& dataSourceName,
                                     const ReportWindowHandlers& handlers);
+
+// A report window's work in the background, sharing one busy state: its loads (with the progress
+// strip below the grid) and its exports (with their progress dialog). While either runs, the
+// load and export buttons, the grid's Refresh and the further controls given wait.
+struct ReportBackgroundWork {
+    ReportLoader* loader;
+    WorkbookExport* exporter;
+};
+ReportBackgroundWork setUpBackgroundWork(const ReportWindowParts& parts,
+                                         const QList<QWidget*>& furtherControls = {});

@@ -4,6 +4,7 @@
 #include "platform/LinkLabel.h"
 #include "platform/ShortDate.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportLoader.h"
 #include "reports/ReportStatements.h"
 #include "reports/ReportWindow.h"
 #include "session/u_dmCon.h"
@@ -54,10 +55,15 @@ TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataMod
     configureAnalizaIstStat(dsAnalizaIstStat);
     for (QLabel* label : {Label11, Label15})
         label->adjustSize();
+    const ReportWindowParts parts{this,  &dsAnalizaIstStat, cxGrid1, cxButton2, cxButton3, Label2,
+                                  Label1};
     dsouAnalizaIstStat = setUpReportWindow(
-        {this, &dsAnalizaIstStat, cxGrid1, cxButton2, cxButton3, Label2, Label1}, *dmCon,
-        analizaIstStatGridColumns(), QStringLiteral("dsouAnalizaIstStat"),
+        parts, *dmCon, analizaIstStatGridColumns(), QStringLiteral("dsouAnalizaIstStat"),
         {[this] { cxButton2Click(); }, [this] { cxButton3Click(); }, [this] { Label1Click(); }});
+    const ReportBackgroundWork work =
+        setUpBackgroundWork(parts, {cxDateEditDataIncep, cxDateEditDataSfarsit});
+    m_loader = work.loader;
+    m_export = work.exporter;
     cxGrid1->setFooterSummary(QStringLiteral("ore_libere_platite"), QStringLiteral("#,##0"));
     FormCreate();
 }
@@ -75,18 +81,26 @@ void TfAnRemunerareSalariati::cxButton2Click()
 {
     const QDate first = dateOf(*cxDateEditDataIncep, "data de inceput");
     const QDate last = dateOf(*cxDateEditDataSfarsit, "data de sfarsit");
-    loadReport([&] {
-        dsAnalizaIstStat.close();
-        dsAnalizaIstStat.paramByName(QStringLiteral("pDataIncep")).setDate(first);
-        dsAnalizaIstStat.paramByName(QStringLiteral("pDataSf")).setDate(last);
-        dsAnalizaIstStat.open();
-    });
+    db::PgParam& firstParam = dsAnalizaIstStat.paramByName(QStringLiteral("pDataIncep"));
+    db::PgParam& lastParam = dsAnalizaIstStat.paramByName(QStringLiteral("pDataSf"));
+    // The rows shown stay until the new ones are in. A cancelled load leaves them with the dates
+    // they were loaded with (the navigator's Refresh re-runs those); a failed one empties the
+    // grid, as the closed query of a failed load always has.
+    const db::PgParam shownFirst = firstParam;
+    const db::PgParam shownLast = lastParam;
+    firstParam.setDate(first);
+    lastParam.setDate(last);
+    m_loader->load({[this] { dsAnalizaIstStat.close(); },
+                    [this, shownFirst, shownLast] {
+                        dsAnalizaIstStat.paramByName(QStringLiteral("pDataIncep")) = shownFirst;
+                        dsAnalizaIstStat.paramByName(QStringLiteral("pDataSf")) = shownLast;
+                    }});
 }
 
 void TfAnRemunerareSalariati::cxButton3Click()
 {
-    exportReport(
-        {&dsAnalizaIstStat, cxGrid1, SaveDialog1, Label1, QStringLiteral("AnRemunerareAng_")});
+    exportReport({&dsAnalizaIstStat, cxGrid1, SaveDialog1, Label1,
+                  QStringLiteral("AnRemunerareAng_"), m_export});
 }
 
 void TfAnRemunerareSalariati::Label1Click()

@@ -20,7 +20,9 @@ class QDateEdit;
 class QFileDialog;
 class QLabel;
 class QPushButton;
+class ReportLoader;
 class TdmCon;
+class WorkbookExport;
 
 // The remuneration history window: the history rows of a chosen date range in the report grid,
 // with the footer total of paid free hours; "Export Excel" writes the grid's view.
@@ -53,4 +55,6 @@ private:
     std::unique_ptr<Ui::TfAnRemunerareSalariati> ui;
     TdmCon* dmCon;
     ReportDataSource* dsouAnalizaIstStat;
+    ReportLoader* m_loader;
+    WorkbookExport* m_export;
 };

@@ -19,7 +19,9 @@ class LinkLabel;
 class QFileDialog;
 class QLabel;
 class QPushButton;
+class ReportLoader;
 class TdmCon;
+class WorkbookExport;
 
 // The payroll statement window: the current payroll calculation, one row per employee line, in
 // the report grid; "Prezinta date" loads or re-runs it, "Export Excel" writes the grid's view.
@@ -47,4 +49,6 @@ private:
     std::unique_ptr<Ui::TfAnalizaStat> ui;
     TdmCon* dmCon;
     ReportDataSource* dsouAnalizaStat;
+    ReportLoader* m_loader;
+    WorkbookExport* m_export;
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
-  libpq-dev libxlsxwriter-dev zlib1g-dev
+  libpq-dev libssl-dev libxlsxwriter-dev zlib1g-dev
   postgresql postgresql-client openssl iproute2 procps
   xvfb xdotool imagemagick xauth
   fonts-dejavu-core unzip fonts-liberation

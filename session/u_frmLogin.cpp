@@ -6,6 +6,7 @@
 #include "session/u_dmCon.h"
 #include "ui_u_frmLogin.h"
 
+#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -82,7 +83,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
             [this](const QString& text) { dsLogin.setCompany(text); });
     connect(Edit2, &QLineEdit::textEdited, this,
             [this](const QString& text) { dsLogin.setUsername(text); });
-    connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
+    connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { runAttempt(); }));
 }
 
 TfrmLogin::~TfrmLogin() = default;
@@ -109,6 +110,23 @@ void TfrmLogin::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmLogin::closeEvent(QCloseEvent* event)
+{
+    // The close box during an attempt stops the wait on the server, then closes as it always does.
+    m_wait.stop();
+    QDialog::closeEvent(event);
+}
+
+void TfrmLogin::runAttempt()
+{
+    const AttemptInProgress attempt(this, {Edit1, Edit2, Edit3, Button1});
+    try {
+        Button1Click();
+    } catch (const SignInStopped&) {
+        // Stopped by the close box: no message, no sign-in.
+    }
 }
 
 void TfrmLogin::FormShow()
@@ -147,7 +165,7 @@ void TfrmLogin::Button1Click()
     dmCon->conQelMob.setSslMode(db::SslMode::Require);
     dsQelMobil->close();
     dsQelMobil->paramByName(QStringLiteral("pNumeFirma")).setText(Edit1->text());
-    dsQelMobil->open();
+    m_wait.openAndWait(*dsQelMobil);
     try {
         runAccessChecks();
     } catch (...) {
@@ -180,14 +198,14 @@ void TfrmLogin::runAccessChecks()
         dsQelMobil->fieldText(QStringLiteral("pw_hash_type")) == QLatin1String("HashSHA2");
     dsEmitent.paramByName(QStringLiteral("pP"))
         .setText(storesDigests ? passwordDigest(Edit3->text()) : Edit3->text());
-    dsEmitent.open();
+    m_wait.openAndWait(dsEmitent);
     if (dsEmitent.recordCount() == 0)
         fail(QStringLiteral("User, Password eronate"));
 
     db::PgQuery& dsAplicatieMob = dmCon->dsAplicatieMob;
     dsAplicatieMob.close();
     dsAplicatieMob.paramByName(QStringLiteral("pAplicatieMob")).setText(applicationName);
-    dsAplicatieMob.open();
+    m_wait.openAndWait(dsAplicatieMob);
     if (dsAplicatieMob.recordCount() == 0)
         fail(QStringLiteral("Aplicatia ") + applicationName
              + QStringLiteral(" nu este disponibila"));
@@ -196,7 +214,7 @@ void TfrmLogin::runAccessChecks()
     dsAplicatieMobEmitent.close();
     dsAplicatieMobEmitent.paramByName(QStringLiteral("pEmitent")).setText(userName);
     dsAplicatieMobEmitent.paramByName(QStringLiteral("pAplicatieMob")).setText(applicationName);
-    dsAplicatieMobEmitent.open();
+    m_wait.openAndWait(dsAplicatieMobEmitent);
     if (dsAplicatieMobEmitent.recordCount() == 0)
         fail(QStringLiteral("Aplicatia ") + applicationName
              + QStringLiteral(" nu este disponibila pentru user-ul ") + userName);
@@ -208,10 +226,7 @@ void TfrmLogin::runAccessChecks()
     dmCon->glEuPL = dsEmitent.fieldText(QStringLiteral("eu_punct_lucru"));
 
     db::PgQuery& dsEu = dmCon->dsEu;
-    if (dsEu.isActive())
-        dsEu.refresh();
-    else
-        dsEu.open();
+    m_wait.openAndWait(dsEu); // re-run when open, opened otherwise
     dmCon->glJasIP = dsEu.recordCount() > 0 ? dsEu.fieldText(QStringLiteral("jas_ip")) : QString();
     dmCon->glJasProtocol = dmCon->glJasIP.contains(QLatin1String("8080")) ? QStringLiteral("http")
                                                                           : QStringLiteral("https");

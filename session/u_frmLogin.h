@@ -2,6 +2,7 @@
 
 #include "db/PgQuery.h"
 #include "session/RememberedLogin.h"
+#include "session/StatementWait.h"
 
 #include <QDialog>
 
@@ -41,8 +42,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void runAttempt();
     void loadRememberedLogin();
     void showRememberedValues();
     void runAccessChecks();
@@ -50,6 +53,8 @@ private:
 
     std::unique_ptr<Ui::TfrmLogin> ui;
     TdmCon* dmCon = nullptr;
+    // The statements run on a worker thread; the dialog waits for each while it keeps answering.
+    StatementWait m_wait;
 };
 
 // The password value sent for companies that store digests: SHA-256 of the UTF-8 text, as 64

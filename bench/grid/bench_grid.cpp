@@ -8,6 +8,8 @@
 
 #include "BenchData.h"
 
+#include "bench/common/DirectXlsx.h"
+#include "bench/common/UiTimerGap.h"
 #include "grid/engine/FoldedColumn.h"
 #include "grid/engine/GridEngine.h"
 #include "grid/view/GridTableView.h"
@@ -18,11 +20,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QPromise>
 #include <QScrollBar>
+#include <QtConcurrent>
 
 #include <xlsxwriter.h>
 
@@ -285,46 +291,26 @@ void benchEngine(std::size_t rows, int runs)
         std::puts("");
 }
 
-// The floor for the export: the same cells written straight from the columns.
-void writeDirect(const table::Table& table, const QString& path)
+// The program's way: a snapshot of the view taken here, the workbook written on a worker thread
+// with its progress told back, while this thread keeps answering. Returns the longest gap between
+// two ticks of a 10 ms timer here meanwhile.
+double writeInBackground(const grid::GridEngine& engine, const QString& path)
 {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.use_zip64 = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "dd.mm.yyyy");
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    for (std::size_t c = 0; c < table.columnCount(); ++c)
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.column(c).name().c_str(),
-                               bold);
-    std::string text;
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
-        for (std::size_t c = 0; c < table.columnCount(); ++c) {
-            const table::Column& column = table.column(c);
-            if (column.isNull(row))
-                continue;
-            const auto r = static_cast<lxw_row_t>(row + 1);
-            const auto col = static_cast<lxw_col_t>(c);
-            switch (column.storage()) {
-            case table::Storage::Text:
-                text.assign(column.text(row));
-                worksheet_write_string(sheet, r, col, text.c_str(), nullptr);
-                break;
-            case table::Storage::Number:
-                worksheet_write_number(sheet, r, col, column.number(row), nullptr);
-                break;
-            case table::Storage::Date:
-                worksheet_write_number(sheet, r, col, column.julianDay(row) - 2415019.0, date);
-                break;
-            case table::Storage::DateTime:
-                break;
-            }
-        }
-    }
-    workbook_close(book);
+    bench::UiTimerGap gap;
+    gap.start();
+    auto sheet = std::make_shared<const grid::XlsxSnapshot>(grid::snapshotForXlsx(engine));
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([sheet, path](QPromise<void>& promise) {
+        grid::XlsxProgress progress;
+        progress.rowsWritten = [&promise](std::int64_t rows) {
+            promise.setProgressValue(static_cast<int>(rows));
+        };
+        grid::writeXlsx(*sheet, path, progress);
+    }));
+    loop.exec();
+    return gap.stopMs();
 }
 
 void benchExport(std::size_t rows, int runs)
@@ -341,7 +327,7 @@ void benchExport(std::size_t rows, int runs)
     // Runs alternate between the two writers, so that neither gains from going second.
     std::vector<double> floorTimes, gridTimes, floorWalls, gridWalls;
     for (int i = 0; i < runs; ++i) {
-        floorTimes.push_back(millisecondsOf([&] { writeDirect(*table, direct); }));
+        floorTimes.push_back(millisecondsOf([&] { bench::writeXlsxDirect(*table, direct); }));
         floorWalls.push_back(lastWallMs);
         gridTimes.push_back(millisecondsOf([&] { grid::writeXlsx(engine, viaGrid); }));
         gridWalls.push_back(lastWallMs);
@@ -354,6 +340,19 @@ void benchExport(std::size_t rows, int runs)
            report("writeXlsx of the grid", median(gridTimes), floor) / floor, 1.3, "x");
     std::printf("    (files: %.1f MiB direct, %.1f MiB via the grid)\n", mib(QFile(direct).size()),
                 mib(QFile(viaGrid).size()));
+    // As the program writes it: in the background, this thread answering meanwhile.
+    std::vector<double> backgroundTimes, backgroundWalls, gaps;
+    for (int i = 0; i < runs; ++i) {
+        backgroundTimes.push_back(
+            millisecondsOf([&] { gaps.push_back(writeInBackground(engine, viaGrid)); }));
+        backgroundWalls.push_back(lastWallMs);
+    }
+    lastWallMs = median(backgroundWalls);
+    expect("background export / direct libxlsxwriter",
+           report("writeXlsx of a snapshot on a worker thread", median(backgroundTimes), floor)
+               / floor,
+           1.3, "x");
+    expect("longest UI-thread timer gap during the export", median(gaps), 50, "ms");
     engine.groupBy("departament");
     report("writeXlsx grouped by departament",
            medianMs(

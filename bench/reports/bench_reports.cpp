@@ -22,6 +22,7 @@
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "WindowPress.h"
+#include "bench/common/DirectXlsx.h"
 
 #include "app/ProgramObjects.h"
 #include "db/PgQuery.h"
@@ -38,6 +39,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +58,7 @@ struct Options {
     bool force = false;
     QString profile;  // "", "stat" or "history"
     QString shotPath; // with --profile: the window as painted after the load, as PNG
+    QString shotsDir; // --shots: the screen during a load and during an export, as PNGs
 };
 
 Options parseOptions(int argc, char** argv)
@@ -73,10 +78,12 @@ Options parseOptions(int argc, char** argv)
             o.profile = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--shot") && hasValue)
             o.shotPath = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--shots") && hasValue)
+            o.shotsDir = QString::fromLocal8Bit(argv[++i]);
         else {
             std::fprintf(stderr,
                          "usage: %s [--lines N] [--months N] [--runs N] [--force] [--profile "
-                         "stat|history [--shot file.png]]\n",
+                         "stat|history [--shot file.png]] [--shots folder]\n",
                          argv[0]);
             std::exit(2);
         }
@@ -134,6 +141,16 @@ void pointCompanyConnection(TdmCon& dmCon, const bench::Cluster& cluster, const 
     conQel.setSslMode(db::SslMode::Prefer);
 }
 
+void pointProbe(db::PgConnection& probe, const bench::Cluster& cluster, const QString& database)
+{
+    probe.setServer(cluster.host);
+    probe.setPort(cluster.port);
+    probe.setDatabase(database);
+    probe.setUsername(cluster.user);
+    probe.setPassword(cluster.password);
+    probe.setSslMode(db::SslMode::Prefer);
+}
+
 // Both sides must talk TLS for the comparison to hold.
 void printTransport(TdmCon& dmCon, const bench::PsqlLogin& login)
 {
@@ -154,10 +171,10 @@ void printPressRun(int run, const bench::PressTiming& ours, const bench::Timing&
 {
     std::printf("  run %d: ours %.3f s (fetch %.3f, grid %.3f, paint %.3f%s), psql %.3f s, server "
                 "alone %.3f s;"
-                " client CPU ours %.3f s, psql %.3f s\n",
+                " client CPU ours %.3f s, psql %.3f s; longest UI gap %.0f ms\n",
                 run, ours.total.wall, ours.fetch, ours.grid, ours.paint,
                 ours.forcedRepaint ? ", forced repaint" : "", psql.wall, server.wall,
-                ours.total.cpu, psql.cpu);
+                ours.total.cpu, psql.cpu, ours.longestGapMs);
 }
 
 void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int runs)
@@ -172,7 +189,7 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
     const bool peakReset = bench::resetPeakMemory();
     const std::size_t rssBefore = bench::procStatusBytes("VmRSS");
 
-    std::vector<double> ours, psql, server, oursCpu, psqlCpu, fetch, gridPart, paint;
+    std::vector<double> ours, psql, server, oursCpu, psqlCpu, fetch, gridPart, paint, gaps;
     std::size_t peakAfterFirst = 0, rssAfterFirst = 0;
     for (int run = 1; run <= runs; ++run) {
         const bench::PressTiming o = bench::pressAndWaitForPaint(*report.button, *report.grid);
@@ -191,6 +208,7 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
         fetch.push_back(o.fetch);
         gridPart.push_back(o.grid);
         paint.push_back(o.paint);
+        gaps.push_back(o.longestGapMs);
         psql.push_back(p.wall);
         server.push_back(s.wall);
         psqlCpu.push_back(p.cpu);
@@ -208,6 +226,10 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
                 "ANALYZE) %.3f s\n",
                 bench::median(fetch), bench::median(gridPart), bench::median(paint),
                 bench::median(server));
+    std::printf("longest gap between two ticks of a 10 ms timer on the UI thread during the load: "
+                "median %.0f ms, worst %.0f ms (target 50 ms: %s)\n",
+                bench::median(gaps), *std::max_element(gaps.begin(), gaps.end()),
+                bench::median(gaps) <= 50 ? "met" : "NOT met");
     std::printf("median client CPU: ours %.3f s, psql %.3f s, ratio %.2f\n", bench::median(oursCpu),
                 bench::median(psqlCpu), bench::median(oursCpu) / bench::median(psqlCpu));
     const double utf8 = static_cast<double>(printed.cellBytes);
@@ -254,6 +276,102 @@ void measureFooterKeystroke(TfAnRemunerareSalariati& window, int runs)
                 engine.filteredRowCount(), engine.loadedRowCount(), qPrintable(shown),
                 bench::median(times));
     grid.clearFilter();
+}
+
+// Whether the server still runs a statement of the program's (other than this question).
+bool serverRunsOurs(db::PgConnection& probeConnection)
+{
+    db::PgQuery probe(QStringLiteral("dsActive"), &probeConnection);
+    probe.setSql({QStringLiteral("select count(*) as n from pg_stat_activity where state = "
+                                 "'active' and application_name = 'kVenTRZ' and pid <> "
+                                 "pg_backend_pid()")});
+    probe.open();
+    return probe.fieldInteger(QStringLiteral("n")) > 0;
+}
+
+// Cancel while the server is still working on the statement (no row sent yet): the time until
+// the window is idle again, and until the server has stopped the statement.
+void measureCancel(const ReportCase& report, db::PgConnection& probeConnection, int runs)
+{
+    std::vector<double> idle, stopped;
+    for (int run = 0; run < runs; ++run) {
+        double serverStopped = 0;
+        idle.push_back(bench::cancelWhileServerWorks(
+            *report.button, 0.8, [&] { return serverRunsOurs(probeConnection); }, serverStopped));
+        stopped.push_back(serverStopped);
+        stopOnShownError("cancel");
+    }
+    std::printf("Cancel 0.8 s after the press, the server still at work: window idle and painted "
+                "after median %.1f ms (target 500 ms: %s), server stopped after %.1f ms\n",
+                bench::median(idle) * 1e3, bench::median(idle) <= 0.5 ? "met" : "NOT met",
+                bench::median(stopped) * 1e3);
+}
+
+// The first rows of a table, all its columns.
+table::TablePtr firstRows(const table::Table& table, std::size_t rows)
+{
+    std::vector<table::Column> columns;
+    for (const table::Column& source : table.columns()) {
+        table::Column column(source.name(), source.kind(), source.maxLength());
+        for (std::size_t r = 0; r < rows && r < source.size(); ++r) {
+            if (source.isNull(r))
+                column.appendNull();
+            else if (source.storage() == table::Storage::Text)
+                column.appendText(source.text(r));
+            else if (source.storage() == table::Storage::Number)
+                column.appendNumber(source.number(r));
+            else if (source.storage() == table::Storage::Date)
+                column.appendDate(source.julianDay(r));
+            else
+                column.appendDateTime(source.msecsSinceEpoch(r));
+        }
+        columns.push_back(std::move(column));
+    }
+    return std::make_shared<const table::Table>(std::move(columns));
+}
+
+// "Export Excel" of the payroll statement window with the grid holding `rows` rows of the loaded
+// statement: press to the label showing the file, with the longest UI gap meanwhile, against
+// libxlsxwriter writing the same cells directly (runs alternating).
+void measureExport(TfAnalizaStat& window, std::size_t rows, int runs)
+{
+    const table::TablePtr all = window.dsAnalizaStat.table();
+    if (!all || all->rowCount() < rows) {
+        std::fprintf(stderr, "export: the statement holds fewer than %zu rows\n", rows);
+        std::exit(1);
+    }
+    const table::TablePtr part = firstRows(*all, rows);
+    window.cxGrid1->setTable(part);
+    const QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("export.xlsx"));
+    const QString direct = dir.filePath(QStringLiteral("direct.xlsx"));
+    std::vector<double> ours, oursCpu, floor, floorCpu, gaps;
+    for (int run = 0; run < runs; ++run) {
+        const bench::Stopwatch floorWatch(RUSAGE_SELF);
+        bench::writeXlsxDirect(*part, direct);
+        const bench::Timing f = floorWatch.elapsed();
+        floor.push_back(f.wall);
+        floorCpu.push_back(f.cpu);
+
+        const bench::ExportTiming o = bench::exportAndWait(window, target);
+        stopOnShownError("export");
+        ours.push_back(o.total.wall);
+        oursCpu.push_back(o.total.cpu);
+        gaps.push_back(o.longestGapMs);
+        std::printf("  run %d: ours %.3f s (CPU %.3f s), direct libxlsxwriter %.3f s (CPU %.3f s); "
+                    "longest UI gap %.0f ms\n",
+                    run + 1, o.total.wall, o.total.cpu, f.wall, f.cpu, o.longestGapMs);
+    }
+    const double o = bench::median(ours), f = bench::median(floor);
+    std::printf("export of %zu rows x %zu columns: median ours %.3f s, direct %.3f s, ratio "
+                "direct/ours %.2f (ours/direct %.2f); CPU ours/direct %.2f\n",
+                rows, part->columnCount(), o, f, f / o, o / f,
+                bench::median(oursCpu) / bench::median(floorCpu));
+    std::printf(
+        "longest gap between two ticks of a 10 ms timer on the UI thread during the export: "
+        "median %.0f ms, worst %.0f ms (target 50 ms: %s)\n",
+        bench::median(gaps), *std::max_element(gaps.begin(), gaps.end()),
+        bench::median(gaps) <= 50 ? "met" : "NOT met");
 }
 
 // Empties a window's grid and statement so that its memory goes back before the next report.
@@ -330,6 +448,13 @@ int main(int argc, char** argv)
                 options.size.months, options.runs);
     printTransport(*objects.dmCon, login);
 
+    if (!options.shotsDir.isEmpty()) {
+        stat.show();
+        bench::screenDuringLoadAndExport(stat, options.shotsDir);
+        stopOnShownError("shots");
+        return 0;
+    }
+
     if (!options.profile.isEmpty()) {
         const ReportCase& report =
             options.profile == QLatin1String("history") ? histCase : statCase;
@@ -344,11 +469,16 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    db::PgConnection probeConnection;
+    pointProbe(probeConnection, cluster, database);
     for (const ReportCase* report : {&statCase, &histCase}) {
         report->window->show();
         measureReport(*report, login, options.runs);
+        measureCancel(*report, probeConnection, options.runs);
         if (report == &histCase)
             measureFooterKeystroke(hist, options.runs);
+        if (report == &statCase)
+            measureExport(stat, std::min<std::size_t>(100000, options.size.lines), options.runs);
         unload(*report->query);
         report->window->hide();
     }

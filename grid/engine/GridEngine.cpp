@@ -417,12 +417,28 @@ void GridEngine::setColumns(const QStringList& fields)
 
 void GridEngine::setTable(table::TablePtr table)
 {
+    swapTable(prepareColumns(std::move(table), columnNeeds()));
+}
+
+ColumnSet GridEngine::swapTable(ColumnSet next)
+{
     State& s = *m_state;
-    // Drop everything derived from the old rows before they may go away.
+    // Everything derived from the old rows goes with them.
+    ColumnSet previous;
+    previous.m_table = std::move(m_table);
+    previous.m_columns = std::move(s.data);
+    previous.m_locale = m_locale;
     s.data.clear();
     s.tableIndex.clear();
     s.masks.clear();
-    m_table = std::move(table);
+    m_table = std::move(next.m_table);
+    if (m_table && next.m_columns.size() != m_table->columnCount())
+        next = prepareColumns(m_table, columnNeeds());
+    s.data = std::move(next.m_columns);
+    // Ranks and display texts made in another locale than the grid's are made again on use.
+    if (next.m_locale != m_locale)
+        for (auto& data : s.data)
+            data->resetLocaleCaches();
     if (m_table) {
         QStringList tableFields;
         for (std::size_t i = 0; i < m_table->columnCount(); ++i) {
@@ -432,7 +448,6 @@ void GridEngine::setTable(table::TablePtr table)
             if (!s.tableIndex.contains(field)) // a repeated name shows its first column
                 s.tableIndex.insert(field, static_cast<int>(i));
             s.fieldInfo.insert(field, {column.kind(), column.maxLength()});
-            s.data.push_back(std::make_unique<ColumnData>(column));
         }
         if (!s.explicitColumns) {
             // Shown fields follow the table; known ones keep the user's order.
@@ -447,6 +462,19 @@ void GridEngine::setTable(table::TablePtr table)
     }
     rebuildVisible();
     update(Stage::Masks);
+    return previous;
+}
+
+ColumnNeeds GridEngine::columnNeeds() const
+{
+    const State& s = *m_state;
+    ColumnNeeds needs;
+    needs.locale = m_locale;
+    needs.ranked = s.groups + s.filterOrder;
+    for (const SortKey& key : m_sortKeys)
+        needs.ranked.append(key.field);
+    needs.displayed = s.filterOrder;
+    return needs;
 }
 
 void GridEngine::setLocale(const QLocale& locale)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/ColumnSet.h"
 #include "grid/engine/Filter.h"
 #include "table/Table.h"
 
@@ -61,6 +62,12 @@ public:
     void setColumns(const QStringList& fields);
     // Loads or reloads the rows (nullptr = no rows), keeping every piece of user state.
     void setTable(table::TablePtr table);
+    // The same with the columns' derived data made ahead (prepareColumns(), with columnNeeds()
+    // as they were); returns the rows replaced with their derived data, to be dropped wherever
+    // giving their memory back suits best.
+    ColumnSet swapTable(ColumnSet next);
+    // What prepareColumns() should make for a table to be loaded now.
+    ColumnNeeds columnNeeds() const;
     // Drops the rows but keeps headers and state (a closed query).
     void clearRows() { setTable(nullptr); }
     const table::TablePtr& table() const { return m_table; }

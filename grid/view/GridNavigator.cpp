@@ -220,6 +220,12 @@ QString GridNavigator::infoText() const
     return QStringLiteral("%1 of %2").arg(m_recordNumber).arg(m_recordCount);
 }
 
+void GridNavigator::setRefreshEnabled(bool enabled)
+{
+    m_refreshEnabled = enabled;
+    updateEnabled();
+}
+
 void GridNavigator::updateEnabled()
 {
     const bool canGoBack = m_focusedRow > 0;
@@ -238,7 +244,7 @@ void GridNavigator::updateEnabled()
         else if (which == NavigatorButton::GotoBookmark)
             enabled = m_bookmarkReachable;
         else if (which == NavigatorButton::Refresh)
-            enabled = m_refreshable;
+            enabled = m_refreshable && m_refreshEnabled;
         m_buttons[std::size_t(i)]->setEnabled(enabled);
     }
 }

@@ -52,6 +52,8 @@ public:
     // Bookmark needs a focused record (a group row is none), Go to Bookmark a bookmark the filter
     // lets show, Refresh rows that were loaded.
     void setAvailable(bool focusedOnRecord, bool bookmarkReachable, bool refreshable);
+    // Refresh is offered unless its owner has a reload of its own under way.
+    void setRefreshEnabled(bool enabled);
     QString infoText() const;
     QLabel* infoPanel() const { return m_info; }
 
@@ -70,6 +72,7 @@ private:
     bool m_focusedOnRecord = false;
     bool m_bookmarkReachable = false;
     bool m_refreshable = false;
+    bool m_refreshEnabled = true;
 };
 
 } // namespace grid

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -329,8 +330,20 @@ void GridView::setColumns(const QList<ColumnSpec>& columns)
 
 void GridView::setTable(table::TablePtr table)
 {
+    swapTable(prepareColumns(std::move(table), m_engine.columnNeeds()));
+}
+
+void GridView::swapTable(ColumnSet prepared)
+{
     m_bookmark = -1; // a reload gives the rows new identities
-    applyChange([&] { m_engine.setTable(std::move(table)); });
+    ColumnSet previous;
+    applyChange([&] { previous = m_engine.swapTable(std::move(prepared)); });
+    if (!previous.table())
+        return;
+    // Nothing here refers to the old rows any more; whoever else holds them (an export under
+    // way) keeps them alive as long as it needs them.
+    auto leftovers = std::make_shared<ColumnSet>(std::move(previous));
+    QThreadPool::globalInstance()->start([leftovers]() mutable { leftovers.reset(); });
 }
 
 void GridView::clearRows()
@@ -361,6 +374,11 @@ void GridView::setStyleSheet(const GridStyleSheet& sheet)
 void GridView::exportXlsx(const QString& path) const
 {
     writeXlsx(m_engine, path);
+}
+
+void GridView::setRefreshEnabled(bool enabled)
+{
+    m_navigator->setRefreshEnabled(enabled);
 }
 
 void GridView::setFilterRowText(const QString& field, const QString& text)

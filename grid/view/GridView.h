@@ -57,6 +57,10 @@ public:
     void setColumns(const QList<ColumnSpec>& columns);
     // Loads or reloads the rows; filter, sorting, grouping, column order and widths stay.
     void setTable(table::TablePtr table);
+    // The same with the columns' derived data made ahead, on any thread, by
+    // prepareColumns(table, engine().columnNeeds()): the swap itself is then quick. The rows
+    // replaced are given back on a worker thread (a large table takes a while to free).
+    void swapTable(ColumnSet prepared);
     // No rows (a closed query); headers, filter row and state stay.
     void clearRows();
     // Turns the footer on with a sum of the field shown with a pattern such as "#,##0".
@@ -66,6 +70,8 @@ public:
     const GridEngine& engine() const { return m_engine; }
     // Writes the rows as shown (filter, sorting, groups) to an XLSX workbook at path.
     void exportXlsx(const QString& path) const;
+    // The navigator's Refresh, off while the owner reloads the rows by other means.
+    void setRefreshEnabled(bool enabled);
 
     // --- What the user does with mouse or keyboard, also callable ---
     void setFilterRowText(const QString& field, const QString& text);

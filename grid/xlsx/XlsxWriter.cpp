@@ -12,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace grid {
@@ -52,7 +53,8 @@ constexpr std::size_t maxCellChars = 32767;
 constexpr std::int32_t julianDay19000301 = 2415080;
 constexpr std::int32_t julianDay19000101 = 2415021;
 
-// Closes (and frees) the workbook however the writer leaves.
+// Owns the workbook: close() writes the file; a workbook left without close() (a failure, a
+// cancel) is dropped without packing the rows written so far into a file nobody will keep.
 class Workbook {
 public:
     explicit Workbook(const QString& path)
@@ -67,12 +69,19 @@ public:
     ~Workbook()
     {
         if (m_book)
-            workbook_close(m_book);
+            abandon();
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
     lxw_workbook* get() const { return m_book; }
+    lxw_worksheet* addWorksheet()
+    {
+        lxw_worksheet* sheet = workbook_add_worksheet(m_book, nullptr);
+        if (sheet)
+            m_sheets.push_back(sheet);
+        return sheet;
+    }
     void close()
     {
         const lxw_error error = workbook_close(m_book);
@@ -82,7 +91,22 @@ public:
     }
 
 private:
+    // lxw_workbook_free() leaves each sheet's row file of the constant-memory mode open (one file
+    // descriptor lost per dropped workbook), so those are closed first.
+    void abandon()
+    {
+        for (lxw_worksheet* sheet : m_sheets) {
+            if (sheet->optimize_tmpfile) {
+                std::fclose(sheet->optimize_tmpfile);
+                sheet->optimize_tmpfile = nullptr;
+            }
+        }
+        lxw_workbook_free(m_book);
+        m_book = nullptr;
+    }
+
     lxw_workbook* m_book = nullptr;
+    std::vector<lxw_worksheet*> m_sheets;
 };
 
 struct Formats {
@@ -115,42 +139,27 @@ double excelSerial(std::int32_t julianDay)
 
 class SheetWriter {
 public:
-    SheetWriter(const GridEngine& engine, lxw_worksheet* sheet, const Formats& formats)
-        : m_engine(engine),
-          m_sheet(sheet),
+    SheetWriter(const XlsxSnapshot& sheet, lxw_worksheet* worksheet, const Formats& formats)
+        : m_snapshot(sheet),
+          m_sheet(worksheet),
           m_formats(formats)
     {
-        for (int c = 0; c < engine.columnCount(); ++c)
-            m_columns.push_back(engine.tableColumn(c));
     }
 
     void header()
     {
-        for (std::size_t c = 0; c < m_columns.size(); ++c)
-            check(worksheet_write_string(
-                m_sheet, 0, col(c), m_engine.fieldName(static_cast<int>(c)).toUtf8().constData(),
-                m_formats.header));
+        for (std::size_t c = 0; c < m_snapshot.columns.size(); ++c)
+            check(worksheet_write_string(m_sheet, 0, col(c),
+                                         m_snapshot.columns[c].field.toUtf8().constData(),
+                                         m_formats.header));
     }
 
-    void group(lxw_workbook* book, lxw_row_t row, GridEngine::GroupId group)
+    void group(lxw_workbook* book, lxw_row_t row, const XlsxSnapshot::Group& group)
     {
-        setLevel(row, m_engine.groupInfo(group).level);
-        // The group's totals go in their columns of the caption row, as the footer's go in the
-        // last row; one whose column is not written (or holds the caption) joins the caption.
-        QStringList inCaption;
-        QList<std::pair<int, double>> inColumns;
-        for (const QString& field : m_engine.footerFields()) {
-            const std::optional<double> sum = m_engine.groupSum(group, field);
-            const int column = m_engine.columnOf(field);
-            if (sum && column > 0)
-                inColumns.append({column, *sum});
-            else if (sum)
-                inCaption.append(field);
-        }
-        check(worksheet_write_string(m_sheet, row, 0,
-                                     m_engine.groupText(group, inCaption).toUtf8().constData(),
+        setLevel(row, group.level);
+        check(worksheet_write_string(m_sheet, row, 0, group.text.toUtf8().constData(),
                                      m_formats.group));
-        for (const auto& [column, sum] : inColumns)
+        for (const auto& [column, sum] : group.totals)
             check(worksheet_write_number(m_sheet, row, col(std::size_t(column)), sum,
                                          groupTotalFormat(book, column)));
     }
@@ -158,22 +167,23 @@ public:
     void data(lxw_row_t row, int level, std::size_t tableRow)
     {
         setLevel(row, level);
-        for (std::size_t c = 0; c < m_columns.size(); ++c)
-            if (m_columns[c] && !m_columns[c]->isNull(tableRow))
-                cell(row, col(c), *m_columns[c], tableRow);
+        for (std::size_t c = 0; c < m_snapshot.columns.size(); ++c) {
+            const table::Column* column = m_snapshot.columns[c].data;
+            if (column && !column->isNull(tableRow))
+                cell(row, col(c), *column, tableRow);
+        }
     }
 
     void footer(lxw_workbook* book, lxw_row_t row)
     {
-        for (std::size_t c = 0; c < m_columns.size(); ++c) {
-            const std::optional<double> sum = m_engine.footerSum(static_cast<int>(c));
-            if (!sum)
+        for (std::size_t c = 0; c < m_snapshot.columns.size(); ++c) {
+            const XlsxSnapshot::Column& column = m_snapshot.columns[c];
+            if (!column.footerSum)
                 continue;
             lxw_format* format = workbook_add_format(book);
             format_set_bold(format);
-            format_set_num_format(format,
-                                  m_engine.footerPattern(static_cast<int>(c)).toUtf8().constData());
-            check(worksheet_write_number(m_sheet, row, col(c), *sum, format));
+            format_set_num_format(format, column.footerPattern.toUtf8().constData());
+            check(worksheet_write_number(m_sheet, row, col(c), *column.footerSum, format));
         }
     }
 
@@ -188,7 +198,9 @@ private:
             format = workbook_add_format(book);
             format_set_bold(format);
             format_set_bg_color(format, groupColour);
-            format_set_num_format(format, m_engine.footerPattern(column).toUtf8().constData());
+            format_set_num_format(
+                format,
+                m_snapshot.columns[std::size_t(column)].footerPattern.toUtf8().constData());
         }
         return format;
     }
@@ -200,6 +212,13 @@ private:
         lxw_row_col_options options{};
         options.level = static_cast<uint8_t>(std::min(level, maxOutlineLevel));
         check(worksheet_set_row_opt(m_sheet, row, LXW_DEF_ROW_HEIGHT, nullptr, &options));
+    }
+
+    // What the grid shows, for a value a sheet has no cell type for.
+    void shownText(lxw_row_t row, lxw_col_t c, const table::Column& column, std::size_t r)
+    {
+        check(worksheet_write_string(
+            m_sheet, row, c, m_snapshot.format.text(column, r).toUtf8().constData(), nullptr));
     }
 
     void cell(lxw_row_t row, lxw_col_t c, const table::Column& column, std::size_t r)
@@ -218,8 +237,7 @@ private:
             else if (std::isfinite(value))
                 check(worksheet_write_number(m_sheet, row, c, value, nullptr));
             else // a sheet has no NaN or infinity: keep what the grid shows
-                check(worksheet_write_string(
-                    m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
+                shownText(row, c, column, r);
             return;
         }
         case table::Storage::Date: {
@@ -227,8 +245,7 @@ private:
             if (day >= julianDay19000101)
                 check(worksheet_write_number(m_sheet, row, c, excelSerial(day), m_formats.date));
             else // before 1900 Excel has no dates
-                check(worksheet_write_string(
-                    m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
+                shownText(row, c, column, r);
             return;
         }
         case table::Storage::DateTime: {
@@ -242,8 +259,7 @@ private:
                     excelSerial(julianDay) + static_cast<double>(msecs - days * dayMs) / dayMs,
                     m_formats.dateTime));
             else
-                check(worksheet_write_string(
-                    m_sheet, row, c, m_engine.cellText(column, r).toUtf8().constData(), nullptr));
+                shownText(row, c, column, r);
             return;
         }
         }
@@ -255,15 +271,14 @@ private:
             throw std::runtime_error(lxw_strerror(error));
     }
 
-    const GridEngine& m_engine;
+    const XlsxSnapshot& m_snapshot;
     lxw_worksheet* m_sheet;
     const Formats& m_formats;
-    std::vector<const table::Column*> m_columns;
     std::string m_buffer;
     std::map<int, lxw_format*> m_groupTotalFormats;
 };
 
-Formats addFormats(lxw_workbook* book, const GridEngine& engine)
+Formats addFormats(lxw_workbook* book, const XlsxSnapshot& sheet)
 {
     Formats formats;
     formats.header = workbook_add_format(book);
@@ -271,26 +286,41 @@ Formats addFormats(lxw_workbook* book, const GridEngine& engine)
     formats.group = workbook_add_format(book);
     format_set_bold(formats.group);
     format_set_bg_color(formats.group, groupColour);
-    const QString date = excelDateFormat(engine.locale().dateFormat(QLocale::ShortFormat));
     formats.date = workbook_add_format(book);
-    format_set_num_format(formats.date, date.toUtf8().constData());
+    format_set_num_format(formats.date, sheet.dateFormat.toUtf8().constData());
     formats.dateTime = workbook_add_format(book);
     format_set_num_format(formats.dateTime,
-                          (date + QStringLiteral(" hh:mm:ss")).toUtf8().constData());
+                          (sheet.dateFormat + QStringLiteral(" hh:mm:ss")).toUtf8().constData());
     return formats;
 }
 
+void setColumnWidths(lxw_worksheet* worksheet, const XlsxSnapshot& sheet)
+{
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c)
+        worksheet_set_column(worksheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                             sheet.columns[c].widthChars, nullptr);
+}
+
 // Column widths in characters of the default font, from the grid's pixel widths.
-void setColumnWidths(lxw_worksheet* sheet, const GridEngine& engine)
+double widthInCharacters(const GridEngine& engine, int column)
 {
     constexpr int zeroWidth = 7; // the "0" of Calibri 11, Excel's default font
-    for (int c = 0; c < engine.columnCount(); ++c) {
-        int pixels = engine.columnWidth(engine.fieldName(c));
-        if (pixels < 0)
-            pixels = engine.defaultColumnWidth(c, zeroWidth);
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             std::max(1.0, (pixels - 5.0) / zeroWidth), nullptr);
-    }
+    int pixels = engine.columnWidth(engine.fieldName(column));
+    if (pixels < 0)
+        pixels = engine.defaultColumnWidth(column, zeroWidth);
+    return std::max(1.0, (pixels - 5.0) / zeroWidth);
+}
+
+// Progress is told, and a stop looked for, this often: rare enough to cost nothing, often enough
+// that a cancel takes effect within a few milliseconds.
+constexpr std::int64_t rowsPerProgressStep = 256;
+
+void reportRows(const XlsxProgress& progress, std::int64_t rows)
+{
+    if (progress.stop && progress.stop())
+        throw XlsxCancelled();
+    if (progress.rowsWritten)
+        progress.rowsWritten(rows);
 }
 
 } // namespace
@@ -314,43 +344,97 @@ QString excelDateFormat(const QString& qtFormat)
     return out;
 }
 
+namespace {
+
+// A group's caption row: its totals of the footer fields go in their columns, as the footer's go
+// in the last row; one whose column is not written (or holds the caption) joins the caption.
+XlsxSnapshot::Group snapshotGroup(const GridEngine& engine, GridEngine::GroupId group)
+{
+    XlsxSnapshot::Group caption;
+    caption.level = engine.groupInfo(group).level;
+    QStringList inCaption;
+    for (const QString& field : engine.footerFields()) {
+        const std::optional<double> sum = engine.groupSum(group, field);
+        const int column = engine.columnOf(field);
+        if (sum && column > 0)
+            caption.totals.emplace_back(column, *sum);
+        else if (sum)
+            inCaption.append(field);
+    }
+    caption.text = engine.groupText(group, inCaption);
+    return caption;
+}
+
+} // namespace
+
+XlsxSnapshot snapshotForXlsx(const GridEngine& engine)
+{
+    XlsxSnapshot sheet;
+    sheet.table = engine.table();
+    sheet.format = CellFormat(engine.locale());
+    sheet.dateFormat = excelDateFormat(engine.locale().dateFormat(QLocale::ShortFormat));
+    for (int c = 0; c < engine.columnCount(); ++c)
+        sheet.columns.push_back({engine.fieldName(c), engine.tableColumn(c),
+                                 widthInCharacters(engine, c), engine.footerSum(c),
+                                 engine.footerPattern(c)});
+    sheet.entries = engine.expandedDisplayList();
+    // Group identities are the engine's; the snapshot numbers the groups it holds afresh.
+    std::unordered_map<GridEngine::GroupId, std::int32_t> numbers;
+    for (std::int32_t& entry : sheet.entries) {
+        if (entry >= 0)
+            continue;
+        const GridEngine::GroupId group = -entry - 1;
+        auto [place, added] = numbers.try_emplace(group, static_cast<std::int32_t>(numbers.size()));
+        if (added)
+            sheet.groups.push_back(snapshotGroup(engine, group));
+        entry = -place->second - 1;
+    }
+    sheet.depth = static_cast<int>(engine.groupFields().size());
+    sheet.hasFooter = engine.hasFooter();
+    return sheet;
+}
+
 void writeXlsx(const GridEngine& engine, const QString& path)
 {
+    writeXlsx(snapshotForXlsx(engine), path);
+}
+
+void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgress& progress)
+{
     const CNumericLocale cNumbers;
-    const std::vector<std::int32_t> entries = engine.expandedDisplayList();
-    const std::int64_t sheetRows =
-        1 + static_cast<std::int64_t>(entries.size()) + (engine.hasFooter() ? 1 : 0);
+    const std::int64_t sheetRows = 1 + sheet.rowCount() + (sheet.hasFooter ? 1 : 0);
     if (sheetRows > maxSheetRows)
         throw std::runtime_error("Prea multe randuri pentru o foaie Excel: "
                                  + std::to_string(sheetRows) + " (cel mult "
                                  + std::to_string(maxSheetRows) + ")");
-    if (engine.columnCount() > LXW_COL_MAX)
+    if (sheet.columns.size() > LXW_COL_MAX)
         throw std::runtime_error("Prea multe coloane pentru o foaie Excel");
 
     Workbook book(path);
-    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), nullptr);
-    if (!sheet)
+    lxw_worksheet* worksheet = book.addWorksheet();
+    if (!worksheet)
         throw std::runtime_error(lxw_strerror(LXW_ERROR_CREATING_TMPFILE));
-    const Formats formats = addFormats(book.get(), engine);
-    setColumnWidths(sheet, engine);
-    worksheet_freeze_panes(sheet, 1, 0);
+    const Formats formats = addFormats(book.get(), sheet);
+    setColumnWidths(worksheet, sheet);
+    worksheet_freeze_panes(worksheet, 1, 0);
     // Group captions sit above their rows, so the fold buttons go above as well.
-    worksheet_outline_settings(sheet, LXW_TRUE, LXW_FALSE, LXW_TRUE, LXW_FALSE);
+    worksheet_outline_settings(worksheet, LXW_TRUE, LXW_FALSE, LXW_TRUE, LXW_FALSE);
 
-    SheetWriter writer(engine, sheet, formats);
+    SheetWriter writer(sheet, worksheet, formats);
     writer.header();
-    const int depth = static_cast<int>(engine.groupFields().size());
     lxw_row_t row = 1;
-    for (const std::int32_t entry : entries) {
-        if (entry < 0) {
-            writer.group(book.get(), row, -entry - 1);
-        } else {
-            writer.data(row, depth, static_cast<std::size_t>(entry));
-        }
+    for (const std::int32_t entry : sheet.entries) {
+        if (entry < 0)
+            writer.group(book.get(), row, sheet.groups[static_cast<std::size_t>(-entry - 1)]);
+        else
+            writer.data(row, sheet.depth, static_cast<std::size_t>(entry));
+        if (row % rowsPerProgressStep == 0)
+            reportRows(progress, row);
         ++row;
     }
-    if (engine.hasFooter())
+    if (sheet.hasFooter)
         writer.footer(book.get(), row);
+    reportRows(progress, sheet.rowCount());
     book.close();
 }
 

@@ -1,10 +1,66 @@
 #pragma once
 
+#include "grid/engine/CellFormat.h"
+#include "table/Table.h"
+
 #include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace grid {
 
 class GridEngine;
+
+// The grid as it is shown at one moment, with all a workbook needs: taken on the grid's own
+// thread, it can be written on another while the grid goes on changing. It shares (and keeps
+// alive) the table it shows, which is immutable.
+struct XlsxSnapshot {
+    struct Column {
+        QString field;
+        const table::Column* data = nullptr; // null: the table lacks the field
+        double widthChars = 0;               // in characters of the default font
+        std::optional<double> footerSum;
+        QString footerPattern;
+    };
+    struct Group {
+        int level = 0;
+        QString text; // "field : value (count)"
+        std::vector<std::pair<int, double>> totals; // (column, sum) of the footer fields
+    };
+
+    table::TablePtr table;
+    CellFormat format;  // texts for values a sheet cannot hold (NaN, dates before 1900)
+    QString dateFormat; // the short date format in Excel's notation
+    std::vector<Column> columns;
+    // Sheet rows below the header, in order: >= 0 a table row, < 0 group -(entry + 1).
+    std::vector<std::int32_t> entries;
+    std::vector<Group> groups;
+    int depth = 0; // grouping levels: data rows sit one outline level below the innermost
+    bool hasFooter = false;
+
+    // The rows a write goes through: data and group rows.
+    std::int64_t rowCount() const { return static_cast<std::int64_t>(entries.size()); }
+};
+
+XlsxSnapshot snapshotForXlsx(const GridEngine& engine);
+
+// For a write on a worker thread: rowsWritten is told how far the write has come every few
+// hundred rows (and once all rows are written, before the file is packed); stop is asked as
+// often, and true ends the write with XlsxCancelled, leaving nothing worth keeping in the file.
+struct XlsxProgress {
+    std::function<void(std::int64_t rowsWritten)> rowsWritten;
+    std::function<bool()> stop;
+};
+
+class XlsxCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "export cancelled"; }
+};
 
 // Writes the grid as it is shown to an XLSX workbook at path (created or overwritten): the
 // visible columns in their order under their field names, the rows after filter and sort, every
@@ -17,6 +73,7 @@ class GridEngine;
 // Rows are streamed (libxlsxwriter's constant-memory mode), so memory stays flat whatever the
 // row count. Throws std::runtime_error with libxlsxwriter's description on failure; the file may
 // then be partly written, so callers that must not lose an older file write to a temporary name.
+void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgress& progress = {});
 void writeXlsx(const GridEngine& engine, const QString& path);
 
 // The locale's short date format as an Excel number format ("dd.MM.yyyy" -> "dd.mm.yyyy").

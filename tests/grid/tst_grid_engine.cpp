@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <thread>
+
 Q_DECLARE_METATYPE(grid::ColumnFilter)
 
 using gridtest::Cell;
@@ -78,6 +80,7 @@ private slots:
     void headerClicksReverseAndExtraKeysAreStable();
     void displayPositionsFollowSortAndFilter();
     void reloadKeepsFilterSortGroupAndOrder();
+    void swapTakesColumnsPreparedElsewhere();
     void groupingCountsLevelsAndExpansion();
     void groupedFieldsLeaveTheColumnsAndComeBack();
     void displayTextsByType();
@@ -446,6 +449,47 @@ void GridEngineTest::reloadKeepsFilterSortGroupAndOrder()
     engine.clearRows();
     QCOMPARE(engine.rowCount(), 0);
     QCOMPARE(engine.filterText(), filter);
+}
+
+void GridEngineTest::swapTakesColumnsPreparedElsewhere()
+{
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    const table::TablePtr first = people();
+    engine.setTable(first);
+    engine.setFilterRowText("salar", "%,5");
+    engine.toggleSort("nume");
+    engine.toggleSort("nume");
+    const grid::ColumnNeeds needs = engine.columnNeeds();
+    QVERIFY(needs.ranked.contains("nume"));
+    QVERIFY(needs.displayed.contains("salar"));
+    QCOMPARE(needs.locale, romanian);
+
+    // The next rows' columns are made on another thread, as a background load makes them.
+    const table::TablePtr next = makeTable(
+        {{"nume", ValueKind::Text, 30}, {"salar", ValueKind::Float}}, {{std::string("sandu"), 0.5},
+                                                                       {std::string("Șerban"), 1.5},
+                                                                       {std::string("Tudor"), 2.0},
+                                                                       {std::string("ana"), 3.5}});
+    grid::ColumnSet prepared;
+    std::thread worker([&] { prepared = grid::prepareColumns(next, needs); });
+    worker.join();
+    QCOMPARE(prepared.table(), next);
+
+    grid::ColumnSet previous = engine.swapTable(std::move(prepared));
+    // The rows replaced come back, for their memory to be given back elsewhere.
+    QCOMPARE(previous.table(), first);
+    QCOMPARE(engine.table(), next);
+    // Filter and sorting (Romanian collation, descending) apply to the new rows as after a load.
+    QCOMPARE(shown(engine, "nume"), (QStringList{"Șerban", "sandu", "ana"}));
+
+    // Columns made in another locale are made again in the grid's.
+    engine.setFilterRowText("salar", "");
+    engine.swapTable(grid::prepareColumns(next, {{"nume"}, {}, QLocale::c()}));
+    QCOMPARE(shown(engine, "nume"), (QStringList{"Tudor", "Șerban", "sandu", "ana"}));
+    // No rows: the previous ones come back as well.
+    QCOMPARE(engine.swapTable({}).table(), next);
+    QCOMPARE(engine.rowCount(), 0);
 }
 
 void GridEngineTest::groupingCountsLevelsAndExpansion()

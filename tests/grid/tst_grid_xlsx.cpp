@@ -7,12 +7,14 @@
 
 #include <xlsxwriter.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <clocale>
 
 using gridtest::Cell;
@@ -57,6 +59,8 @@ private slots:
     void writesTheViewAsShownWithNativeCellsAndOutline();
     void ungroupedViewWithoutFooterAndLongTexts();
     void groupTotalsInTheCaptionRowAndHiddenColumnsLeftOut();
+    void snapshotKeepsTheViewOfItsMoment();
+    void progressAndStopBetweenRows();
     void failureCarriesTheLibraryMessage();
     void viewTooLongForOneSheetIsRefusedBeforeWriting();
     void decimalCommaLocaleStillWritesNumbers();
@@ -214,6 +218,76 @@ void GridXlsxTest::ungroupedViewWithoutFooterAndLongTexts()
         levels.append(row.outlineLevel);
     QCOMPARE(levels, (QList<int>{0, 0, 1, 2, 1, 2}));
     QCOMPARE(rows[3].cells["A"].value, QString("g2 : b (1)"));
+}
+
+void GridXlsxTest::snapshotKeepsTheViewOfItsMoment()
+{
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    engine.setTable(makeTable({{"nume", ValueKind::Text, 10}, {"n", ValueKind::Float}},
+                              {{std::string("b"), 2.0},
+                               {std::string("a"), 1.0},
+                               {std::string("c"), 3.0},
+                               {std::string("a"), 4.0}}));
+    engine.toggleSort("n");
+    engine.toggleSort("n"); // descending
+    engine.groupBy("nume");
+    engine.expandAll();
+    const grid::XlsxSnapshot sheet = grid::snapshotForXlsx(engine);
+    QCOMPARE(sheet.rowCount(), 3 + 4);
+
+    // The grid goes on changing, even drops its rows; the snapshot writes what was shown.
+    engine.ungroup("nume");
+    engine.setFilterRowText("nume", "z");
+    engine.clearRows();
+    const QString path = m_dir.filePath("snapshot.xlsx");
+    grid::writeXlsx(sheet, path);
+    const QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    QStringList firstCells;
+    for (const SheetRow& row : rows)
+        firstCells.append(row.cells.value("A").value);
+    QCOMPARE(firstCells, (QStringList{"n", "nume : a (2)", "4", "1", "nume : b (1)", "2",
+                                      "nume : c (1)", "3"}));
+    QCOMPARE(rows[3].outlineLevel, 1);
+}
+
+namespace {
+
+int openFileCount()
+{
+    return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+}
+
+} // namespace
+
+void GridXlsxTest::progressAndStopBetweenRows()
+{
+    table::Column numbers("n", ValueKind::Float);
+    for (int row = 0; row < 20000; ++row)
+        numbers.appendNumber(row);
+    std::vector<table::Column> columns;
+    columns.push_back(std::move(numbers));
+    grid::GridEngine engine;
+    engine.setTable(std::make_shared<const table::Table>(std::move(columns)));
+    const grid::XlsxSnapshot sheet = grid::snapshotForXlsx(engine);
+
+    // A whole write tells its progress as it goes, ending with every row.
+    QList<qint64> told;
+    grid::XlsxProgress progress;
+    progress.rowsWritten = [&](std::int64_t rows) { told.append(rows); };
+    grid::writeXlsx(sheet, m_dir.filePath("progress.xlsx"), progress);
+    QVERIFY(told.size() > 10);
+    QVERIFY(std::is_sorted(told.begin(), told.end()));
+    QCOMPARE(told.last(), qint64(20000));
+
+    // A stop ends the write between rows, and leaves no file of the library's open.
+    const int filesBefore = openFileCount();
+    told.clear();
+    progress.stop = [&] { return !told.isEmpty() && told.last() >= 5000; };
+    const QString stopped = m_dir.filePath("stopped.xlsx");
+    QVERIFY_THROWS_EXCEPTION(grid::XlsxCancelled, grid::writeXlsx(sheet, stopped, progress));
+    QVERIFY(told.last() < 6000);
+    QCOMPARE(openFileCount(), filesBefore);
 }
 
 void GridXlsxTest::failureCarriesTheLibraryMessage()

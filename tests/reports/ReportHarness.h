@@ -7,12 +7,14 @@
 #include "grid/view/GridView.h"
 #include "platform/ApplicationName.h"
 #include "platform/ErrorDisplay.h"
+#include "reports/ReportActivity.h"
 #include "reports/u_fAnRemunerareSalariati.h"
 #include "reports/u_fAnalizaStat.h"
 #include "session/u_dmCon.h"
 #include "support/TestEnv.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,12 +47,29 @@ public:
     TfAnalizaStat& stat() { return *objects->fAnalizaStat; }
     TfAnRemunerareSalariati& history() { return *objects->fAnRemunerareSalariati; }
 
-    // Clicks a button and returns what was shown meanwhile.
+    // Clicks a button, waits until the window's work (a load or an export, which run in the
+    // background) has ended, and returns what was shown meanwhile.
     QStringList press(QPushButton* button)
     {
         shown.clear();
         button->click();
+        waitUntilIdle(button->window());
         return shown;
+    }
+
+    static ReportActivity* activity(QWidget* window)
+    {
+        return window->findChild<ReportActivity*>(QStringLiteral("reportActivity"));
+    }
+
+    static bool waitUntilIdle(QWidget* window, int timeoutMs = 60000)
+    {
+        ReportActivity* work = activity(window);
+        QElapsedTimer waited;
+        waited.start();
+        while (work && work->busy() && waited.elapsed() < timeoutMs)
+            QTest::qWait(5);
+        return !work || !work->busy();
     }
 
     // Answers the next save dialog of a window with a file name, or cancels it.

@@ -200,6 +200,7 @@ void TestReportWindows::statementSecondLoadAndRefreshShowNewRows()
     QToolButton* refresh = w.cxGrid1->navigator()->button(grid::NavigatorButton::Refresh);
     QVERIFY(refresh->isEnabled());
     refresh->click();
+    QVERIFY(ReportHarness::waitUntilIdle(&w));
     QCOMPARE(h.shown, QStringList());
     QCOMPARE(w.dsAnalizaStat.recordCount(), 8);
     QCOMPARE(idCodes(), (QStringList{"106", "106", "102"}));
@@ -319,6 +320,7 @@ void TestReportWindows::historyRefreshUsesLastLoadedDates()
     QVERIFY(refresh->isEnabled());
     h.shown.clear();
     refresh->click();
+    QVERIFY(ReportHarness::waitUntilIdle(&w));
     QCOMPARE(h.shown, QStringList());
     QCOMPARE(w.dsAnalizaIstStat.recordCount(), 12);
     QCOMPARE(w.cxGrid1->engine().rowCount(), 12);

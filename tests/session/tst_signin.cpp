@@ -1,6 +1,9 @@
 #include "SignInHarness.h"
 #include "db/PgQuery.h"
 #include "support/ErrorBox.h"
+#include "support/SilentServer.h"
+
+#include <QElapsedTimer>
 
 #include <utility>
 
@@ -67,6 +70,7 @@ private slots:
     void refusedAttempts();
     void failedConnections_data();
     void failedConnections();
+    void closeBoxStopsWaitOnSilentServer();
     void successFillsSessionRecord_data();
     void successFillsSessionRecord();
     void statementStatesAfterSuccess();
@@ -206,6 +210,47 @@ void TestSignIn::failedConnections()
     QVERIFY(!shown.first().contains(testenv::password()));
     QVERIFY(!h.dm().conQel.connected());
     QVERIFY(h.login().isVisible());
+}
+
+void TestSignIn::closeBoxStopsWaitOnSilentServer()
+{
+    SilentServer silent;
+    QVERIFY(silent.port() > 0);
+    SignInHarness h(silent.port());
+    h.showDialog();
+    bool waitingAsShown = false;
+    // While the directory server keeps silent, the dialog still answers: it is checked and then
+    // closed with its close box.
+    QTimer::singleShot(500, &h.login(), [&h, &waitingAsShown] {
+        TfrmLogin& dialog = h.login();
+        waitingAsShown = !dialog.Edit1->isEnabled() && !dialog.Edit2->isEnabled()
+                         && !dialog.Edit3->isEnabled() && !dialog.Button1->isEnabled()
+                         && dialog.cursor().shape() == Qt::WaitCursor;
+        dialog.close();
+    });
+    QElapsedTimer attempt;
+    attempt.start();
+    const QStringList shown = h.attempt("Firma OK", "ok", "Parola1");
+    // Stopped at once, not after the 15-second connect timeout; no message, no sign-in.
+    QVERIFY2(attempt.elapsed() < 5000, qPrintable(QString::number(attempt.elapsed())));
+    QVERIFY(waitingAsShown);
+    QCOMPARE(shown, QStringList());
+    QVERIFY(!h.login().isVisible());
+    QCOMPARE(h.login().result(), int(QDialog::Rejected));
+    QCOMPARE(h.dm().glNumeFirma, QString("Firma OK")); // the steps before the wait stand
+    QVERIFY(h.dm().glUser.isEmpty());
+    QVERIFY(!h.dm().conQelMob.connected());
+    QVERIFY(!h.login().dsQelMobil->isActive());
+    QFile remembered(RememberedLoginTable::filePath());
+    QVERIFY(remembered.open(QIODevice::ReadOnly));
+    QVERIFY(remembered.readAll().contains("Firma OK"));
+
+    // Shown again, the dialog is as a close box always leaves it, ready for another attempt.
+    h.showDialog();
+    QVERIFY(h.login().Edit1->isEnabled() && h.login().Edit3->isEnabled());
+    QVERIFY(h.login().Button1->isEnabled());
+    QCOMPARE(h.login().cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(h.login().Edit3->text(), QString("Parola1"));
 }
 
 void TestSignIn::successFillsSessionRecord_data()

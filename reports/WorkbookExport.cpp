@@ -1,0 +1,198 @@
+#include "reports/WorkbookExport.h"
+
+#include "grid/view/GridView.h"
+#include "grid/xlsx/XlsxWriter.h"
+#include "platform/AtomicFile.h"
+#include "platform/ErrorDisplay.h"
+#include "reports/ReportActivity.h"
+
+#include <QLocale>
+#include <QProgressDialog>
+#include <QPromise>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <optional>
+
+// Shared by the window and the worker. The mutex orders a cancel against the rename that puts the
+// workbook in place: either the cancel comes first and nothing is replaced, or the workbook is
+// already in place and the export counts as done.
+struct WorkbookExport::Control {
+    std::mutex mutex;
+    bool cancelled = false;
+    bool committed = false;
+
+    bool stopRequested()
+    {
+        const std::lock_guard lock(mutex);
+        return cancelled;
+    }
+};
+
+// The worker's answer: nothing for a complete workbook, else the message to show.
+struct WorkbookExport::Outcome {
+    std::optional<QString> failure;
+};
+
+namespace {
+
+using Control = WorkbookExport::Control;
+using Outcome = WorkbookExport::Outcome;
+
+int progressValue(std::int64_t rows)
+{
+    return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
+}
+
+// Runs on the worker: the snapshot to the temporary file, then the rename over the target unless
+// the export was cancelled meanwhile. The writer's destructor removes the temporary file of any
+// export that does not end in place, on this thread.
+void writeWorkbook(QPromise<std::shared_ptr<Outcome>>& promise,
+                   const std::shared_ptr<const grid::XlsxSnapshot>& sheet,
+                   const std::shared_ptr<platform::AtomicFileWriter>& writer,
+                   const std::shared_ptr<Control>& control)
+{
+    auto outcome = std::make_shared<Outcome>();
+    grid::XlsxProgress progress;
+    progress.stop = [&control] { return control->stopRequested(); };
+    progress.rowsWritten = [&promise](std::int64_t rows) {
+        promise.setProgressValue(progressValue(rows));
+    };
+    try {
+        grid::writeXlsx(*sheet, writer->temporaryPath(), progress);
+        const std::lock_guard lock(control->mutex);
+        if (control->cancelled)
+            return;
+        writer->commit();
+        control->committed = true;
+    } catch (const grid::XlsxCancelled&) {
+        return;
+    } catch (const platform::FileError& error) {
+        outcome->failure = QString::fromUtf8(error.what());
+    } catch (const std::exception& error) {
+        outcome->failure =
+            platform::fileCreationMessage(writer->targetPath(), QString::fromUtf8(error.what()));
+    }
+    promise.addResult(std::move(outcome));
+}
+
+} // namespace
+
+WorkbookExport::WorkbookExport(QWidget* window, ReportActivity* activity)
+    : QObject(window),
+      m_window(window),
+      m_activity(activity)
+{
+    setObjectName(QStringLiteral("workbookExport"));
+}
+
+WorkbookExport::~WorkbookExport()
+{
+    // An export nobody waits for any more is dropped; its worker removes the temporary file.
+    if (m_control) {
+        const std::lock_guard lock(m_control->mutex);
+        m_control->cancelled = true;
+    }
+}
+
+void WorkbookExport::start(const grid::GridView& grid, const QString& target,
+                           std::function<void()> written)
+{
+    if (m_run)
+        return;
+    auto writer = std::make_shared<platform::AtomicFileWriter>(target);
+    auto sheet = std::make_shared<const grid::XlsxSnapshot>(grid::snapshotForXlsx(grid.engine()));
+    if (!m_activity->begin([this] { cancel(); }))
+        return;
+    m_total = sheet->rowCount();
+    m_written = std::move(written);
+    m_control = std::make_shared<Control>();
+
+    m_dialog = new QProgressDialog(m_window);
+    m_dialog->setObjectName(QStringLiteral("exportProgress"));
+    m_dialog->setWindowTitle(QStringLiteral("Export Excel"));
+    m_dialog->setAccessibleName(QStringLiteral("Export Excel"));
+    m_dialog->setCancelButtonText(QStringLiteral("Anulare"));
+    m_dialog->setRange(0, progressValue(std::max<qint64>(m_total, 1)));
+    m_dialog->setMinimumDuration(0);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    showRows(0);
+    connect(m_dialog, &QProgressDialog::canceled, this, &WorkbookExport::cancel);
+    m_dialog->show();
+
+    m_run = new QFutureWatcher<std::shared_ptr<Outcome>>(this);
+    connect(m_run, &QFutureWatcherBase::progressValueChanged, this, &WorkbookExport::showRows);
+    connect(m_run, &QFutureWatcherBase::finished, this, &WorkbookExport::finish);
+    const std::shared_ptr<Control> control = m_control;
+    m_run->setFuture(
+        QtConcurrent::run([sheet, writer, control](QPromise<std::shared_ptr<Outcome>>& promise) {
+            promise.setProgressRange(0, std::numeric_limits<int>::max());
+            writeWorkbook(promise, sheet, writer, control);
+        }));
+}
+
+void WorkbookExport::showRows(int rows)
+{
+    if (!m_dialog)
+        return;
+    const QLocale locale;
+    QString text = QStringLiteral("Randuri scrise: %1 din %2")
+                       .arg(locale.toString(rows), locale.toString(m_total));
+    // The rows are all in; packing the file takes a moment more.
+    if (rows >= m_total)
+        text += QStringLiteral("\nSe salveaza fisierul...");
+    m_dialog->setLabelText(text);
+    m_dialog->setAccessibleDescription(text);
+    m_dialog->setValue(std::min(rows, m_dialog->maximum()));
+}
+
+void WorkbookExport::cancel()
+{
+    if (!m_run)
+        return;
+    {
+        const std::lock_guard lock(m_control->mutex);
+        // Too late: the workbook is in place, and its result is on its way.
+        if (m_control->committed)
+            return;
+        m_control->cancelled = true;
+    }
+    m_run->disconnect(this);
+    m_run->deleteLater();
+    m_run = nullptr;
+    endRun();
+}
+
+void WorkbookExport::finish()
+{
+    QFutureWatcher<std::shared_ptr<Outcome>>* run = std::exchange(m_run, nullptr);
+    run->deleteLater();
+    const std::shared_ptr<Outcome> outcome =
+        run->future().resultCount() > 0 ? run->future().result() : nullptr;
+    const std::function<void()> written = std::move(m_written);
+    endRun();
+    if (!outcome) // cancelled after all rows were written: nothing was put in place
+        return;
+    if (outcome->failure) {
+        platform::showError(*outcome->failure);
+        return;
+    }
+    if (written)
+        written();
+}
+
+void WorkbookExport::endRun()
+{
+    m_written = nullptr;
+    m_control.reset();
+    if (m_dialog) {
+        m_dialog->disconnect(this);
+        m_dialog->hide();
+        m_dialog->deleteLater();
+        m_dialog = nullptr;
+    }
+    m_activity->end();
+}

@@ -1,0 +1,276 @@
+// Statements run on a worker thread (PgQuery::start): rows and progress handed over whole, the
+// session lent and taken back, failures as the blocking calls give them, and the cancel that
+// stops a wait for the server at once, for a silent server's connect as for a running statement.
+
+#include "DbTestSupport.h"
+#include "support/SilentServer.h"
+
+#include "db/SessionOpen.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+
+using db::PgConnection;
+using db::PgQuery;
+using Outcome = db::PgQuery::RunOutcome;
+
+Q_DECLARE_METATYPE(db::PgQuery::RunOutcome)
+
+namespace {
+
+// Waits for a run's end and returns how it ended and its message.
+std::pair<Outcome, QString> waitForRun(QSignalSpy& ended)
+{
+    if (ended.isEmpty() && !ended.wait(30000))
+        return {Outcome::Failed, QStringLiteral("the run did not end")};
+    const QList<QVariant> arguments = ended.takeFirst();
+    return {arguments.at(0).value<Outcome>(), arguments.at(1).toString()};
+}
+
+// Server processes of ours (other than the asking one) running a statement whose text holds the
+// marker, as the administrator sees them.
+int runningStatements(const QString& marker)
+{
+    PgConnection admin;
+    dbtest::configureAdmin(admin);
+    PgQuery query(QStringLiteral("dsActivity"), &admin);
+    query.setSql({QStringLiteral("select count(*) as n from pg_stat_activity"),
+                  QStringLiteral("where state = 'active' and pid <> pg_backend_pid()"),
+                  QStringLiteral("and position(:marker in query) > 0")});
+    query.paramByName(QStringLiteral("marker")).setText(marker);
+    query.open();
+    return query.fieldInteger(QStringLiteral("n"));
+}
+
+bool waitForRunningStatements(const QString& marker, int expected, int timeoutMs = 5000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (runningStatements(marker) != expected) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// libpq's own blocking connect to a server, for the message it gives.
+QString libpqConnectMessage(int port, int timeoutSeconds)
+{
+    const QByteArray portText = QByteArray::number(port);
+    const QByteArray timeout = QByteArray::number(timeoutSeconds);
+    const char* keywords[] = {"host",    "port", "dbname", "user", "connect_timeout",
+                              "sslmode", nullptr};
+    const char* values[] = {
+        "127.0.0.1", portText.constData(), "x", "x", timeout.constData(), "prefer", nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 0);
+    QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    PQfinish(conn);
+    return message;
+}
+
+} // namespace
+
+class TestPgBackground : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<db::PgQuery::RunOutcome>();
+        KV_REQUIRE_DATABASES();
+    }
+
+    void runHandsOverRowsAndSession_data();
+    void runHandsOverRowsAndSession();
+    void preparationRunsOnTheWorkerAndComesWithTheRows();
+    void failedRunLeavesStatementAsBlockingCallsDo();
+    void cancelStopsTheServerAndTheStatementRunsAgain();
+    void silentServerConnectStopsAtOnce();
+    void silentServerTimesOutWithLibpqsMessage();
+};
+
+void TestPgBackground::runHandsOverRowsAndSession_data()
+{
+    QTest::addColumn<bool>("disconnectedMode");
+    QTest::newRow("session kept") << false;
+    QTest::newRow("disconnected mode") << true;
+}
+
+void TestPgBackground::runHandsOverRowsAndSession()
+{
+    QFETCH(bool, disconnectedMode);
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    connection.setDisconnectedMode(disconnectedMode);
+    const QString pidBefore = dbtest::backendPid(connection);
+
+    PgQuery query(QStringLiteral("dsSeries"), &connection);
+    query.setSql({QStringLiteral("select g, 'rand ' || g as t from generate_series(1, 20000) g")});
+    QSignalSpy rows(&query, &PgQuery::rowsFetched);
+    QSignalSpy opened(&query, &PgQuery::opened);
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    query.start();
+    QVERIFY(query.isRunning());
+    QVERIFY(!query.isActive()); // nothing shows before the rows are all in
+    const auto [outcome, message] = waitForRun(ended);
+    QCOMPARE(outcome, Outcome::Loaded);
+    QCOMPARE(message, QString());
+    QVERIFY(!query.isRunning());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(query.recordCount(), 20000);
+    QCOMPARE(query.fieldText(QStringLiteral("t")), QString("rand 1"));
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.last().at(0).toLongLong(), 20000);
+
+    // The session lent to the worker came back, or closed as disconnected mode wants.
+    QCOMPARE(connection.connected(), !disconnectedMode);
+    if (!disconnectedMode)
+        QCOMPARE(dbtest::backendPid(connection), pidBefore);
+}
+
+void TestPgBackground::preparationRunsOnTheWorkerAndComesWithTheRows()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    PgQuery query(QStringLiteral("dsSeries"), &connection);
+    query.setSql({QStringLiteral("select g from generate_series(1, 3000) g")});
+    std::atomic<bool> onOtherThread = false;
+    const QThread* main = QThread::currentThread();
+    query.setRowsPreparation([&](const table::TablePtr& rows) {
+        onOtherThread = QThread::currentThread() != main;
+        return std::static_pointer_cast<void>(std::make_shared<std::size_t>(rows->rowCount()));
+    });
+    std::size_t preparedFor = 0;
+    bool takenTwice = false;
+    connect(&query, &PgQuery::opened, this, [&] {
+        const auto prepared = std::static_pointer_cast<std::size_t>(query.takePreparedRows());
+        preparedFor = prepared ? *prepared : 0;
+        takenTwice = query.takePreparedRows() != nullptr;
+    });
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    query.start();
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QVERIFY(onOtherThread);
+    QCOMPARE(preparedFor, std::size_t(3000));
+    QVERIFY(!takenTwice);
+    // Nothing is kept for rows that came without a run.
+    query.refresh();
+    QVERIFY(!query.takePreparedRows());
+}
+
+void TestPgBackground::failedRunLeavesStatementAsBlockingCallsDo()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    PgQuery query(QStringLiteral("dsDivide"), &connection);
+    query.setSql({QStringLiteral("select 10 / cast(:d as integer) as q")});
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+
+    // A closed statement stays closed.
+    query.paramByName(QStringLiteral("d")).setText(QStringLiteral("0"));
+    query.start();
+    auto [outcome, message] = waitForRun(ended);
+    QCOMPARE(outcome, Outcome::Failed);
+    QCOMPARE(message, QString("division by zero"));
+    QVERIFY(!query.isActive());
+
+    // An open one keeps the rows it had, as a failed refresh() does.
+    query.paramByName(QStringLiteral("d")).setText(QStringLiteral("5"));
+    query.start();
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    query.paramByName(QStringLiteral("d")).setText(QStringLiteral("0"));
+    QSignalSpy reloaded(&query, &PgQuery::reloaded);
+    query.start();
+    std::tie(outcome, message) = waitForRun(ended);
+    QCOMPARE(outcome, Outcome::Failed);
+    QVERIFY(query.isActive());
+    QCOMPARE(query.fieldInteger(QStringLiteral("q")), 2);
+    QCOMPARE(reloaded.size(), 0);
+}
+
+void TestPgBackground::cancelStopsTheServerAndTheStatementRunsAgain()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    PgQuery query(QStringLiteral("dsSleep"), &connection);
+    const QString marker = QStringLiteral("cancel-marker-7781");
+    query.setSql({QStringLiteral("select pg_sleep(60), '%1' as marker").arg(marker)});
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    query.start();
+    QVERIFY(waitForRunningStatements(marker, 1));
+
+    query.cancel();
+    // The run ends at once, without waiting for the server.
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().at(0).value<Outcome>(), Outcome::Cancelled);
+    QVERIFY(!query.isRunning());
+    QVERIFY(!query.isActive());
+    // The server was asked to stop: the statement is gone long before its minute is up.
+    QVERIFY(waitForRunningStatements(marker, 0, 3000));
+
+    // A cancelled run hands nothing back; the next run works on the same connection.
+    ended.clear();
+    query.setSql({QStringLiteral("select 42 as answer")});
+    query.start();
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QCOMPARE(query.fieldInteger(QStringLiteral("answer")), 42);
+    QCOMPARE(ended.size(), 0);
+}
+
+void TestPgBackground::silentServerConnectStopsAtOnce()
+{
+    SilentServer silent;
+    QVERIFY(silent.port() > 0);
+    PgConnection connection;
+    dbtest::configure(connection, silent.port());
+    PgQuery query(QStringLiteral("dsSilent"), &connection);
+    query.setSql({QStringLiteral("select 1 as x")});
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    query.start();
+    QTest::qWait(300); // the connect is under way, waiting for an answer that never comes
+    QVERIFY(ended.isEmpty());
+    query.cancel();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().at(0).value<Outcome>(), Outcome::Cancelled);
+
+    // The worker itself gives up as quickly: a stop check is asked between short waits.
+    QElapsedTimer stopped;
+    stopped.start();
+    db::ConnectKeywords params;
+    params.set("host", QStringLiteral("127.0.0.1"));
+    params.set("port", QString::number(silent.port()));
+    params.setTimeoutSeconds(15);
+    QVERIFY_THROWS_EXCEPTION(db::Cancelled,
+                             db::openSession(params, [&] { return stopped.elapsed() > 200; }));
+    QVERIFY2(stopped.elapsed() < 1000, qPrintable(QString::number(stopped.elapsed())));
+}
+
+void TestPgBackground::silentServerTimesOutWithLibpqsMessage()
+{
+    SilentServer silent;
+    QVERIFY(silent.port() > 0);
+    PgConnection connection;
+    dbtest::configure(connection, silent.port());
+    connection.setConnectTimeoutSeconds(2);
+    PgQuery query(QStringLiteral("dsSilent"), &connection);
+    query.setSql({QStringLiteral("select 1 as x")});
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    QElapsedTimer waited;
+    waited.start();
+    query.start();
+    const auto [outcome, message] = waitForRun(ended);
+    QCOMPARE(outcome, Outcome::Failed);
+    QVERIFY(waited.elapsed() >= 1900);
+    QCOMPARE(message, libpqConnectMessage(silent.port(), 2));
+    QVERIFY(message.endsWith("timeout expired"));
+}
+
+QTEST_MAIN(TestPgBackground)
+#include "tst_pgbackground.moc"
