@@ -156,7 +156,13 @@ void GridTableView::paintNoData(QPainter& painter) const
 {
     painter.setPen(palette().color(QPalette::Text));
     const QRect area(0, 8, viewport()->width(), fontMetrics().height() + 8);
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, noDataText());
+    QRect drawn;
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, noDataText(), &drawn);
+    // Without rows there is no focused row to mark: the text shows where the keyboard is.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        painter.drawRect(drawn.adjusted(-4, -2, 3, 1));
+    }
 }
 
 void GridTableView::paintGroupRow(QPainter& painter, int row) const
