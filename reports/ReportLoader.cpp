@@ -21,10 +21,10 @@ ReportLoader::ReportLoader(QWidget* window, db::PgQuery& query, grid::GridView* 
     // The navigator's Refresh re-runs what was loaded, with the parameter values of that load;
     // before the first load there is nothing to re-run (only the report's own button sets the
     // values, such as the dates).
-    connect(grid, &grid::GridView::refreshRequested, this, [this] {
-        if (m_query.isActive())
-            load();
-    });
+    connect(grid, &grid::GridView::refreshRequested, this, platform::guarded([this] {
+                if (m_query.isActive())
+                    load();
+            }));
 }
 
 void ReportLoader::load(Outcomes outcomes)

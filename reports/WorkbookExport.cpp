@@ -174,7 +174,7 @@ void WorkbookExport::finish()
         run->future().resultCount() > 0 ? run->future().result() : nullptr;
     const std::function<void()> written = std::move(m_written);
     endRun();
-    if (!outcome) // cancelled after all rows were written: nothing was put in place
+    if (!outcome) // the worker ended without an answer: nothing was put in place
         return;
     if (outcome->failure) {
         platform::showError(*outcome->failure);
