@@ -5,6 +5,7 @@
 #include "db/PgTypes.h"
 #include "db/SocketWait.h"
 #include "db/ValueText.h"
+#include "table/DayNumbers.h"
 
 #include <optional>
 #include <string_view>
@@ -203,9 +204,9 @@ private:
         // PostgreSQL's dates (4713 BC to 5874897 AD) all have a Julian day that fits 32 bits.
         if (column.storage() == Storage::Date)
             column.appendDate(
-                static_cast<std::int32_t>(moment.epochDay + valuetext::kJulianDayOfEpoch));
+                static_cast<std::int32_t>(moment.epochDay + table::julianDayOfUnixEpoch));
         else
-            column.appendDateTime(moment.epochDay * valuetext::kMsPerDay + moment.msOfDay);
+            column.appendDateTime(moment.epochDay * table::msPerDay + moment.msOfDay);
     }
 
     [[noreturn]] void invalid(const Column& column, std::string_view text) const

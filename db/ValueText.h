@@ -30,7 +30,5 @@ DateRead parseDateOrTimestamp(std::string_view text, Moment& moment);
 bool parseTime(std::string_view text, Moment& moment);
 
 std::int64_t daysFromCivil(std::int64_t year, int month, int day);
-constexpr std::int64_t kJulianDayOfEpoch = 2440588; // Julian day number of 1970-01-01
-constexpr std::int64_t kMsPerDay = 86'400'000;
 
 } // namespace db::valuetext

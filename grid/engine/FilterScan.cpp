@@ -1,6 +1,7 @@
 #include "grid/engine/FilterScan.h"
 
 #include "grid/engine/LikePattern.h"
+#include "table/DayNumbers.h"
 
 #include <algorithm>
 #include <string>
@@ -221,12 +222,10 @@ RowBits scanTyped(FilterOperator op, const QString& value, const ColumnData& dat
         const std::optional<std::int32_t> typed = format.parseDate(value);
         if (!typed)
             return noRows(rows);
-        constexpr std::int64_t dayMs = 86400000;
-        const std::int64_t epochDay = 2440588; // Julian day of 1970-01-01
-        const std::int64_t start = (*typed - epochDay) * dayMs;
+        const std::int64_t start = (*typed - table::julianDayOfUnixEpoch) * table::msPerDay;
         const std::vector<std::int64_t>& msecs = column.msecs();
         bits = scanCompare(op, rows, [&](std::size_t r) {
-            return msecs[r] < start ? -1 : (msecs[r] >= start + dayMs ? 1 : 0);
+            return msecs[r] < start ? -1 : (msecs[r] >= start + table::msPerDay ? 1 : 0);
         });
         break;
     }

@@ -1,6 +1,7 @@
 #include "grid/xlsx/XlsxWriter.h"
 
 #include "grid/engine/GridEngine.h"
+#include "table/DayNumbers.h"
 
 #include <QFile>
 
@@ -250,13 +251,14 @@ private:
         }
         case table::Storage::DateTime: {
             const std::int64_t msecs = column.msecsSinceEpoch(r);
-            const std::int64_t dayMs = 86400000;
-            const std::int64_t days = msecs >= 0 ? msecs / dayMs : -((-msecs + dayMs - 1) / dayMs);
-            const std::int32_t julianDay = static_cast<std::int32_t>(2440588 + days);
+            const std::int64_t days = table::daysSinceEpoch(msecs);
+            const std::int32_t julianDay =
+                static_cast<std::int32_t>(table::julianDayOfUnixEpoch + days);
             if (julianDay >= julianDay19000101)
                 check(worksheet_write_number(
                     m_sheet, row, c,
-                    excelSerial(julianDay) + static_cast<double>(msecs - days * dayMs) / dayMs,
+                    excelSerial(julianDay)
+                        + static_cast<double>(msecs - days * table::msPerDay) / table::msPerDay,
                     m_formats.dateTime));
             else
                 shownText(row, c, column, r);

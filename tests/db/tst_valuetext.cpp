@@ -2,6 +2,7 @@
 // exactly from_chars' double, and the day count QDate's Julian day, BC years included.
 
 #include "db/ValueText.h"
+#include "table/DayNumbers.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -75,7 +76,7 @@ void TestValueText::daysMatchQDate()
         const QDate date = QDate::fromJulianDay(jd);
         // QDate has no year 0 (-1 is 1 BC); the proleptic count used by PostgreSQL has.
         const int year = date.year() < 0 ? date.year() + 1 : date.year();
-        QCOMPARE(daysFromCivil(year, date.month(), date.day()) + kJulianDayOfEpoch, jd);
+        QCOMPARE(daysFromCivil(year, date.month(), date.day()) + table::julianDayOfUnixEpoch, jd);
     }
 }
 
