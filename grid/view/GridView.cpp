@@ -12,7 +12,6 @@
 #include "grid/view/GroupByBox.h"
 #include "grid/view/IndicatorHeader.h"
 #include "grid/view/ValueFilterPopup.h"
-#include "grid/xlsx/XlsxWriter.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -369,11 +368,6 @@ void GridView::setStyleSheet(const GridStyleSheet& sheet)
     applyColumnWidths(); // the Content font sizes the default widths
     m_syncing = false;
     placeOverlays();
-}
-
-void GridView::exportXlsx(const QString& path) const
-{
-    writeXlsx(m_engine, path);
 }
 
 void GridView::setRefreshEnabled(bool enabled)

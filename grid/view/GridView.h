@@ -68,8 +68,6 @@ public:
     void setStyleSheet(const GridStyleSheet& sheet);
     const GridStyleSheet& gridStyleSheet() const { return m_sheet; }
     const GridEngine& engine() const { return m_engine; }
-    // Writes the rows as shown (filter, sorting, groups) to an XLSX workbook at path.
-    void exportXlsx(const QString& path) const;
     // The navigator's Refresh, off while the owner reloads the rows by other means.
     void setRefreshEnabled(bool enabled);
 

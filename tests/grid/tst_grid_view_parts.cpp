@@ -27,7 +27,6 @@ private slots:
     void unsetValuesFallBack();
     void builderRoundTripsConditions();
     void builderEditsTheGridFilter();
-    void exportWritesAWorkbookAndReportsFailure();
 };
 
 void GridViewPartsTest::devExpressSheet_data()
@@ -165,19 +164,6 @@ void GridViewPartsTest::builderEditsTheGridFilter()
     QVERIFY(!grid.engine().hasFilter());
     QCOMPARE(grid.engine().rowCount(), 3);
     QCOMPARE(grid.filterRow()->editor("nume")->text(), QString());
-}
-
-void GridViewPartsTest::exportWritesAWorkbookAndReportsFailure()
-{
-    grid::GridView grid;
-    grid.setTable(makeTable({{"nume", ValueKind::Text, 30}}, {{std::string("Ion")}}));
-    QTemporaryDir dir;
-    const QString path = dir.filePath("out.xlsx");
-    grid.exportXlsx(path);
-    QFile written(path);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.read(2), QByteArray("PK")); // a zip container
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, grid.exportXlsx(dir.filePath("missing/out.xlsx")));
 }
 
 QTEST_MAIN(GridViewPartsTest)
