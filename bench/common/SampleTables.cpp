@@ -1,4 +1,4 @@
-#include "BenchData.h"
+#include "bench/common/SampleTables.h"
 
 #include <QDate>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace gridbench {
+namespace bench {
 
 namespace {
 
@@ -244,4 +244,4 @@ std::size_t utf8Size(const table::Table& table)
     return total;
 }
 
-} // namespace gridbench
+} // namespace bench

@@ -1,13 +1,14 @@
 #pragma once
 
-// Payroll-like tables generated in memory for the grid benchmark: the same rows every run.
+// Payroll-like tables generated in memory for the benchmarks and the grid demo: the same rows
+// every run.
 
 #include "table/Table.h"
 
 #include <cstddef>
 #include <memory>
 
-namespace gridbench {
+namespace bench {
 
 struct Shape {
     std::size_t rows;
@@ -29,4 +30,4 @@ std::shared_ptr<table::Table> makePayroll(const Shape& shape);
 // their shortest form, dates as ten characters, nulls as nothing.
 std::size_t utf8Size(const table::Table& table);
 
-} // namespace gridbench
+} // namespace bench

@@ -10,11 +10,11 @@
 // when KV_TEST_PG_PLAIN_PORT is set, so that encryption does not blur the figures; set
 // KV_BENCH_TLS=1 to use the TLS cluster. Database kv_dblayer. Usage: bench_fetch [rows]
 
+#include "bench/common/Measure.h"
 #include "db/PgConnection.h"
 #include "db/PgQuery.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -72,37 +72,9 @@ QString generatedSql(int rows)
            + QStringLiteral(" from generate_series(1, %1) as g").arg(rows);
 }
 
-// CPU seconds (user + system) of this process, or of its reaped children: under a loaded
-// machine the wall clock wanders, the client's own CPU time much less.
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-class Stopwatch {
-public:
-    explicit Stopwatch(int who) : m_who(who), m_cpu(cpuSeconds(who)) { m_timer.start(); }
-    Timing elapsed() const { return {m_timer.nsecsElapsed() / 1e9, cpuSeconds(m_who) - m_cpu}; }
-
-private:
-    int m_who;
-    double m_cpu;
-    QElapsedTimer m_timer;
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
+using bench::Stopwatch;
+using bench::Timing;
 
 struct Ours {
     Timing time;

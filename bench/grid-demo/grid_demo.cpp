@@ -4,60 +4,21 @@
 //             [--footer FIELD] [--expand] [--focus-rows]
 //
 // Options set the grid up as a user would, so that a screenshot shows a given state.
+#include "bench/common/SampleTables.h"
 #include "grid/view/GridTableView.h"
 #include "grid/view/GridView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDate>
 #include <QMainWindow>
 #include <QStatusBar>
 
-#include <array>
-#include <random>
-
 namespace {
 
+// A few columns of each kind: names, departments, documents, amounts, dates.
 table::TablePtr sampleTable(int rows)
 {
-    static const std::array<const char*, 12> surnames{"Popescu", "Ionescu", "Stan",   "Dumitru",
-                                                      "Ionita",  "Marin",   "Tudor",  "Florea",
-                                                      "Ene",     "Barbu",   "Nistor", "Ștefănescu"};
-    static const std::array<const char*, 10> names{
-        "Ion", "Maria", "Andrei", "Elena", "Mihai", "Ioana", "George", "Ana", "Radu", "Cristina"};
-    static const std::array<const char*, 5> jobs{"Operator", "Contabil", "Inginer", "Sofer",
-                                                 "Vanzator"};
-    static const std::array<const char*, 4> places{"Sediu", "Depozit", "Magazin 1", "Magazin 2"};
-
-    table::Column id("marca", table::ValueKind::Integer);
-    table::Column name("nume_prenume", table::ValueKind::Text, 30);
-    table::Column job("functie", table::ValueKind::Text, 20);
-    table::Column place("loc_munca", table::ValueKind::Text, 12);
-    table::Column hired("data_angajare", table::ValueKind::Date);
-    table::Column hours("ore_lucrate", table::ValueKind::Float);
-    table::Column gross("salar_brut", table::ValueKind::Float);
-    table::Column bonus("spor_ccm25", table::ValueKind::Float);
-    std::mt19937 random(20250417);
-    const std::int32_t firstDay = std::int32_t(QDate(2005, 1, 1).toJulianDay());
-    for (int row = 0; row < rows; ++row) {
-        id.appendNumber(1000 + row);
-        const std::string full = std::string(surnames[random() % surnames.size()]) + " "
-                                 + names[random() % names.size()];
-        name.appendText(full);
-        job.appendText(jobs[random() % jobs.size()]);
-        place.appendText(places[random() % places.size()]);
-        hired.appendDate(firstDay + std::int32_t(random() % 7000));
-        hours.appendNumber(120 + double(random() % 57));
-        gross.appendNumber(3000 + double(random() % 900000) / 100.0);
-        if (random() % 4 == 0)
-            bonus.appendNull();
-        else
-            bonus.appendNumber(double(random() % 50000) / 100.0);
-    }
-    std::vector<table::Column> columns;
-    for (table::Column* column : {&id, &name, &job, &place, &hired, &hours, &gross, &bonus})
-        columns.push_back(std::move(*column));
-    return std::make_shared<const table::Table>(std::move(columns));
+    return bench::makePayroll({static_cast<std::size_t>(rows), 4, 4, 1});
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
-// Small pieces the report benchmark shares: where the test cluster is, timing with wall clock
-// and client CPU, medians, the process's memory figures, and psql runs.
+// Small pieces the report benchmark shares: where the test cluster is, and psql runs.
+
+#include "bench/common/Measure.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,36 +21,6 @@ struct Cluster {
     QString rootCertificate;
 };
 Cluster clusterFromEnvironment();
-
-struct Timing {
-    double wall = 0; // seconds
-    double cpu = 0;  // user + system seconds of this process, or of its reaped children
-};
-
-// Wall clock and CPU time since construction; who is RUSAGE_SELF or RUSAGE_CHILDREN.
-class Stopwatch {
-public:
-    explicit Stopwatch(int who);
-    Timing elapsed() const;
-    double wallSeconds() const;
-
-private:
-    int m_who;
-    double m_cpu;
-    long long m_startNs;
-};
-
-double median(std::vector<double> values);
-
-// Kilobyte figures of /proc/self/status ("VmHWM", "VmRSS"), in bytes; 0 if unreadable.
-std::size_t procStatusBytes(const char* key);
-// Makes VmHWM start again from the present resident size, so that the next peak belongs to what
-// runs next (Linux clear_refs "5"); gives back freed heap first. False where unsupported.
-bool resetPeakMemory();
-
-double mib(std::size_t bytes);
-// The largest peak resident size among the reaped child processes so far (the psql runs).
-std::size_t childrenPeakBytes();
 
 // psql as a client of one database. The password travels in PGPASSWORD, never on a command line.
 struct PsqlLogin {
