@@ -4,7 +4,6 @@
 #include "platform/ErrorDisplay.h"
 #include "session/u_dmCon.h"
 #include "session/u_frmLogin.h"
-#include "ui_u_fMenuSalTRZ.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,25 +11,14 @@
 
 #include <algorithm>
 
-TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent)
-    : QWidget(parent),
-      ui(std::make_unique<Ui::TfMenuSalTRZ>())
+TfMenuSalTRZ::TfMenuSalTRZ(QWidget* parent) : QWidget(parent)
 {
-    ui->setupUi(this);
-    PanelLogin = ui->PanelLogin;
-    PanelMenu = ui->PanelMenu;
-    ButtonLogin = ui->ButtonLogin;
-    Button1 = ui->Button1;
-    Button2 = ui->Button2;
-    Label1 = ui->Label1;
-    Label2 = ui->Label2;
-    LabelDataBase = ui->LabelDataBase;
-    LabelUser = ui->LabelUser;
+    setupUi(this);
 
     // The menu panel fills the window when shown; while it is hidden the sign-in panel stays at
     // the top.
-    ui->mainLayout->setStretchFactor(PanelMenu, 1);
-    ui->mainLayout->addStretch(0);
+    mainLayout->setStretchFactor(PanelMenu, 1);
+    mainLayout->addStretch(0);
 
     // Auto-sized labels, the version label kept at its distance from the right edge. Both panels
     // are laid out at the window's width before the anchors take their measures.

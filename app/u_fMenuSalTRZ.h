@@ -1,21 +1,15 @@
 #pragma once
 
+#include "ui_u_fMenuSalTRZ.h"
+
 #include <QWidget>
 
-#include <memory>
-
-namespace Ui {
-class TfMenuSalTRZ;
-}
-class QFrame;
-class QLabel;
-class QPushButton;
 class TdmCon;
 class TfrmLogin;
 
 // The main window: a sign-in panel with "Login" until a sign-in succeeds, then the menu panel
 // naming the company database and the user, with the two report buttons.
-class TfMenuSalTRZ : public QWidget {
+class TfMenuSalTRZ : public QWidget, public Ui::TfMenuSalTRZ {
     Q_OBJECT
 
 public:
@@ -27,16 +21,6 @@ public:
     void setDataModule(TdmCon* dataModule) { dmCon = dataModule; }
     void setReportWindows(QWidget* analizaStat, QWidget* anRemunerareSalariati);
 
-    QFrame* PanelLogin;
-    QFrame* PanelMenu;
-    QPushButton* ButtonLogin;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* LabelDataBase;
-    QLabel* LabelUser;
-
     void FormCreate();
     void ButtonLoginClick();
     void Button1Click();
@@ -47,7 +31,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::unique_ptr<Ui::TfMenuSalTRZ> ui;
     TfrmLogin* frmLogin = nullptr;
     TdmCon* dmCon = nullptr;
     QWidget* fAnalizaStat = nullptr;

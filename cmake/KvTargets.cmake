@@ -10,6 +10,11 @@ function(kv_library name)
   add_library(${name} STATIC ${KV_SOURCES})
   kv_strict(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # A designer window's class derives from the class uic makes of its form, so the window's
+  # header includes ui_*.h: the library's users need the folder uic writes it to.
+  if(KV_SOURCES MATCHES "\\.ui(;|$)")
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
+  endif()
   target_link_libraries(${name} PUBLIC ${KV_LIBS})
 endfunction()
 

@@ -83,7 +83,7 @@ bool PgConnection::connected() const
     return m_conn != nullptr;
 }
 
-void PgConnection::connect()
+void PgConnection::open()
 {
     if (m_conn && keptSessionIsAlive(m_conn.get()))
         return;
@@ -156,7 +156,7 @@ void PgConnection::release()
 
 PgConnection::Use::Use(PgConnection& connection) : m_connection(connection)
 {
-    m_connection.connect();
+    m_connection.open();
     ++m_connection.m_users;
 }
 

@@ -59,7 +59,7 @@ public:
     bool connected() const;
     // Opens the session now; PgError with libpq's message on failure (the connection stays
     // closed). Statements connect implicitly, so callers rarely need this.
-    void connect();
+    void open();
     void close();
 
     // An operation's claim on the session: connects if needed, and on release lets a

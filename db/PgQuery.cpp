@@ -45,10 +45,14 @@ PgParam& PgQuery::paramByName(const QString& name)
     throw PgError(QStringLiteral("%1: Parameter '%2' not found").arg(m_name, name));
 }
 
-void PgQuery::addField(const QString& name, table::ValueKind kind, int size, bool required,
-                       bool readOnly)
+void PgQuery::declareField(const DeclaredField& field)
 {
-    m_fields.push_back(DeclaredField{name, kind, size, required, readOnly});
+    m_fields.push_back(field);
+}
+
+void PgQuery::declareFields(std::span<const DeclaredField> fields)
+{
+    m_fields.insert(m_fields.end(), fields.begin(), fields.end());
 }
 
 table::TablePtr PgQuery::execute()

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -71,9 +72,9 @@ public:
     PgParam& paramByName(const QString& name);
     const std::vector<PgParam>& params() const { return m_params; }
 
-    // Declares a result column; checked by name and kind at every open.
-    void addField(const QString& name, table::ValueKind kind, int size = 0, bool required = false,
-                  bool readOnly = false);
+    // Declares result columns, each checked by name and kind at every open.
+    void declareField(const DeclaredField& field);
+    void declareFields(std::span<const DeclaredField> fields);
     const std::vector<DeclaredField>& fields() const { return m_fields; }
 
     void open();

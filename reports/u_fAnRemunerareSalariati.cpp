@@ -8,7 +8,6 @@
 #include "reports/ReportStatements.h"
 #include "reports/ReportWindow.h"
 #include "session/u_dmCon.h"
-#include "ui_u_fAnRemunerareSalariati.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -34,19 +33,9 @@ QDate dateOf(const QDateEdit& box, const char* caption)
 TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataModule)
     : QWidget(owner, Qt::Window),
       dsAnalizaIstStat(QStringLiteral("dsAnalizaIstStat"), &dataModule->conQel),
-      ui(std::make_unique<Ui::TfAnRemunerareSalariati>()),
       dmCon(dataModule)
 {
-    ui->setupUi(this);
-    cxGrid1 = ui->cxGrid1;
-    cxDateEditDataIncep = ui->cxDateEditDataIncep;
-    cxDateEditDataSfarsit = ui->cxDateEditDataSfarsit;
-    cxButton2 = ui->cxButton2;
-    cxButton3 = ui->cxButton3;
-    Label11 = ui->Label11;
-    Label15 = ui->Label15;
-    Label2 = ui->Label2;
-    Label1 = ui->Label1;
+    setupUi(this);
     SaveDialog1 = createSaveDialog(this);
 
     for (QDateEdit* box : {cxDateEditDataIncep, cxDateEditDataSfarsit})

@@ -7,20 +7,13 @@
 #include "reports/ReportStatements.h"
 #include "reports/ReportWindow.h"
 #include "session/u_dmCon.h"
-#include "ui_u_fAnalizaStat.h"
 
 TfAnalizaStat::TfAnalizaStat(QWidget* owner, TdmCon* dataModule)
     : QWidget(owner, Qt::Window),
       dsAnalizaStat(QStringLiteral("dsAnalizaStat"), &dataModule->conQel),
-      ui(std::make_unique<Ui::TfAnalizaStat>()),
       dmCon(dataModule)
 {
-    ui->setupUi(this);
-    cxGrid1 = ui->cxGrid1;
-    cxButton2 = ui->cxButton2;
-    cxButton1 = ui->cxButton1;
-    Label6 = ui->Label6;
-    LabelPathSave = ui->LabelPathSave;
+    setupUi(this);
     SaveDialog1 = createSaveDialog(this);
 
     configureAnalizaStat(dsAnalizaStat);

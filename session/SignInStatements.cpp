@@ -9,14 +9,7 @@ namespace {
 
 using table::ValueKind;
 
-struct FieldDeclaration {
-    const char* name;
-    ValueKind kind;
-    int size;
-    bool required;
-};
-
-const FieldDeclaration dsEmitentFields[] = {
+const db::DeclaredField dsEmitentFields[] = {
     {"emitent", ValueKind::Text, 100, true},
     {"emitent_corect", ValueKind::Text, 100, false},
     {"este_emitent", ValueKind::Boolean, 0, true},
@@ -84,19 +77,19 @@ const FieldDeclaration dsEmitentFields[] = {
     {"da_nu_generare_op", ValueKind::Boolean, 0, true},
 };
 
-const FieldDeclaration dsAplicatieMobFields[] = {
+const db::DeclaredField dsAplicatieMobFields[] = {
     {"aplicatie_mob", ValueKind::Text, 100, true},
     {"activ", ValueKind::Boolean, 0, true},
     {"obs", ValueKind::LongText, 0, false},
 };
 
-const FieldDeclaration dsAplicatieMobEmitentFields[] = {
+const db::DeclaredField dsAplicatieMobEmitentFields[] = {
     {"aplicatie_mob", ValueKind::Text, 100, true},
     {"emitent", ValueKind::Text, 100, true},
     {"rol", ValueKind::LongText, 0, false},
 };
 
-const FieldDeclaration dsEuFields[] = {
+const db::DeclaredField dsEuFields[] = {
     {"cod_cci", ValueKind::Text, 20, true},
     {"atribut_fiscal", ValueKind::Text, 3, false},
     {"tip_societate", ValueKind::Text, 20, false},
@@ -216,11 +209,15 @@ const FieldDeclaration dsEuFields[] = {
     {"reges_cod_act_id_pf", ValueKind::Text, 25, false},
 };
 
-template <std::size_t N> void declareFields(db::PgQuery& query, const FieldDeclaration (&fields)[N])
-{
-    for (const FieldDeclaration& field : fields)
-        query.addField(QString::fromLatin1(field.name), field.kind, field.size, field.required);
-}
+const db::DeclaredField dsQelMobilFields[] = {
+    {"nume_firma", ValueKind::Text, 200, true},
+    {"ip", ValueKind::LongText, 0},
+    {"port", ValueKind::Integer, 0},
+    {"db_name", ValueKind::LongText, 0},
+    {"activ", ValueKind::Boolean, 0},
+    {"m_site", ValueKind::Boolean, 0, true},
+    {"pw_hash_type", ValueKind::Text, 23},
+};
 
 } // namespace
 
@@ -229,30 +226,24 @@ void configureSignInStatements(db::PgQuery& dsEmitent, db::PgQuery& dsAplicatieM
 {
     dsEmitent.setSql({"select *", "from emitent", "where emitent = :pEmitent",
                       "  and operator_parola = :pP", ";"});
-    declareFields(dsEmitent, dsEmitentFields);
+    dsEmitent.declareFields(dsEmitentFields);
 
     dsAplicatieMob.setSql({"select *", "from aplicatie_mob",
                            "where lower(aplicatie_mob) = lower(:pAplicatieMob)", "  and activ",
                            ";"});
-    declareFields(dsAplicatieMob, dsAplicatieMobFields);
+    dsAplicatieMob.declareFields(dsAplicatieMobFields);
 
     dsAplicatieMobEmitent.setSql({"select *", "from aplicatie_mob_emitent",
                                   "where emitent = :pEmitent",
                                   "  and lower(aplicatie_mob) = lower(:pAplicatieMob)", ";"});
-    declareFields(dsAplicatieMobEmitent, dsAplicatieMobEmitentFields);
+    dsAplicatieMobEmitent.declareFields(dsAplicatieMobEmitentFields);
 
     dsEu.setSql({"select *", "from eu", ";"});
-    declareFields(dsEu, dsEuFields);
+    dsEu.declareFields(dsEuFields);
 }
 
 void configureDirectoryLookup(db::PgQuery& dsQelMobil)
 {
     dsQelMobil.setSql({"select *", "from m_firma", "where nume_firma = :pNumeFirma", ";"});
-    dsQelMobil.addField("nume_firma", ValueKind::Text, 200, true);
-    dsQelMobil.addField("ip", ValueKind::LongText, 0);
-    dsQelMobil.addField("port", ValueKind::Integer, 0);
-    dsQelMobil.addField("db_name", ValueKind::LongText, 0);
-    dsQelMobil.addField("activ", ValueKind::Boolean, 0);
-    dsQelMobil.addField("m_site", ValueKind::Boolean, 0, true);
-    dsQelMobil.addField("pw_hash_type", ValueKind::Text, 23);
+    dsQelMobil.declareFields(dsQelMobilFields);
 }

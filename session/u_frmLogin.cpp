@@ -4,7 +4,6 @@
 #include "platform/ErrorDisplay.h"
 #include "session/SignInStatements.h"
 #include "session/u_dmCon.h"
-#include "ui_u_frmLogin.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
@@ -59,14 +58,10 @@ QString passwordDigest(const QString& password)
         QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmLogin>())
+TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent)
 {
-    ui->setupUi(this);
-    Edit1 = ui->Edit1;
-    Edit2 = ui->Edit2;
-    Edit3 = ui->Edit3;
-    Button1 = ui->Button1;
-    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
+    setupUi(this);
+    for (QLabel* label : {Label1, Label2, Label3})
         label->adjustSize();
     // No box limits the length of its text: QLineEdit would cut a longer paste at 32,767
     // characters without a word, and the shorter text would be looked up and remembered.

@@ -3,21 +3,18 @@
 #include "db/PgQuery.h"
 #include "session/RememberedLogin.h"
 #include "session/StatementWait.h"
+#include "ui_u_frmLogin.h"
 
 #include <QDialog>
 
 #include <memory>
 
-namespace Ui {
-class TfrmLogin;
-}
 class TdmCon;
-class QLineEdit;
-class QPushButton;
 
-// The login dialog: company, user name and password, and the access procedure behind "Login".
-// It closes with Accepted only when every check has passed and the session record is filled.
-class TfrmLogin : public QDialog {
+// The login dialog: company (Edit1), user name (Edit2) and password (Edit3), and the access
+// procedure behind "Login" (Button1). It closes with Accepted only when every check has passed
+// and the session record is filled.
+class TfrmLogin : public QDialog, public Ui::TfrmLogin {
     Q_OBJECT
 
 public:
@@ -27,11 +24,6 @@ public:
     // The directory lookup runs on the data module's directory connection; the data module is
     // created after this dialog, so it is bound once it exists.
     void bindDataModule(TdmCon* dataModule);
-
-    QLineEdit* Edit1; // Company
-    QLineEdit* Edit2; // UserName
-    QLineEdit* Edit3; // Password
-    QPushButton* Button1;
 
     RememberedLoginTable dsLogin;
     std::unique_ptr<db::PgQuery> dsQelMobil;
@@ -51,7 +43,6 @@ private:
     void runAccessChecks();
     void cleanUpAfterLookup();
 
-    std::unique_ptr<Ui::TfrmLogin> ui;
     TdmCon* dmCon = nullptr;
     // The statements run on a worker thread; the dialog waits for each while it keeps answering.
     StatementWait m_wait;

@@ -82,7 +82,7 @@ void TestPgConnection::samePresentValueChangesNothing()
 {
     PgConnection connection;
     dbtest::configure(connection, testenv::tlsPort());
-    connection.connect();
+    connection.open();
     const QString pid = dbtest::backendPid(connection);
 
     connection.setServer(connection.server());
@@ -130,7 +130,7 @@ void TestPgConnection::sslModeOfOpenConnectionCannotChange()
     PgConnection connection;
     dbtest::configure(connection, testenv::tlsPort());
     connection.setSslMode(SslMode::Require); // closed: any change is fine
-    connection.connect();
+    connection.open();
 
     QVERIFY_THROWS_EXCEPTION(PgError, connection.setSslMode(SslMode::Prefer));
     QCOMPARE(connection.sslMode(), SslMode::Require);
@@ -200,7 +200,7 @@ void TestPgConnection::verifyFullRefusesCertificateOfAnotherAuthority()
     connection.setSslMode(SslMode::Require);
     connection.setRootCertificate(otherCa);
     try {
-        connection.connect();
+        connection.open();
         QFAIL("connected to a server whose certificate the given CA did not sign");
     } catch (const PgError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("certificate verify failed")),
@@ -220,7 +220,7 @@ void TestPgConnection::verifyFullChecksHostName()
     connection.setServer(mappedAddress);
     connection.setSslMode(SslMode::Require);
     try {
-        connection.connect();
+        connection.open();
     } catch (const PgError& e) {
         QSKIP(qPrintable("the IPv4-mapped address is not reachable here: " + e.message()));
     }
@@ -228,7 +228,7 @@ void TestPgConnection::verifyFullChecksHostName()
 
     connection.setRootCertificate(testenv::rootCertificate());
     try {
-        connection.connect();
+        connection.open();
         QFAIL("verify-full accepted a host name the certificate does not carry");
     } catch (const PgError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("does not match host name")),

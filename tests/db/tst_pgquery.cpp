@@ -73,7 +73,7 @@ void TestPgQuery::openConnectsImplicitlyAndFetchesAllRows()
     PgQuery query(QStringLiteral("dsRows"), &m_connection);
     query.setSql({QStringLiteral("select n"), QStringLiteral("from dbl_refresh"),
                   QStringLiteral("order by n")});
-    query.addField(QStringLiteral("n"), ValueKind::Integer, 0, true);
+    query.declareField({QStringLiteral("n"), ValueKind::Integer, 0, true});
     QVERIFY(!m_connection.connected());
     QCOMPARE(query.recordCount(), 0);
 
@@ -193,20 +193,20 @@ void declareValueFields(PgQuery& query)
     query.setSql({QStringLiteral("select *,"),
                   QStringLiteral("  to_char(moment_tz, 'YYYY-MM-DD HH24:MI:SS') as tz_text"),
                   QStringLiteral("from dbl_values"), QStringLiteral("where id = :pId")});
-    query.addField("id", ValueKind::Integer, 0, true);
-    query.addField("name", ValueKind::Text, 20, true);
-    query.addField("code", ValueKind::Text, 3);
-    query.addField("note", ValueKind::LongText);
-    query.addField("flag", ValueKind::Boolean);
-    query.addField("small", ValueKind::Integer);
-    query.addField("qty", ValueKind::Integer);
-    query.addField("ratio", ValueKind::Float);
-    query.addField("amount", ValueKind::Float);
-    query.addField("day", ValueKind::Date);
-    query.addField("moment", ValueKind::DateTime);
-    query.addField("moment_tz", ValueKind::DateTime);
-    query.addField("at_time", ValueKind::DateTime);
-    query.addField("raw", ValueKind::LongText);
+    query.declareField({"id", ValueKind::Integer, 0, true});
+    query.declareField({"name", ValueKind::Text, 20, true});
+    query.declareField({"code", ValueKind::Text, 3});
+    query.declareField({"note", ValueKind::LongText});
+    query.declareField({"flag", ValueKind::Boolean});
+    query.declareField({"small", ValueKind::Integer});
+    query.declareField({"qty", ValueKind::Integer});
+    query.declareField({"ratio", ValueKind::Float});
+    query.declareField({"amount", ValueKind::Float});
+    query.declareField({"day", ValueKind::Date});
+    query.declareField({"moment", ValueKind::DateTime});
+    query.declareField({"moment_tz", ValueKind::DateTime});
+    query.declareField({"at_time", ValueKind::DateTime});
+    query.declareField({"raw", ValueKind::LongText});
 }
 
 QDateTime utc(int y, int m, int d, int h, int mi, int s, int ms = 0)
@@ -325,7 +325,7 @@ void TestPgQuery::undeclaredColumnsKeptInResultOrder()
     PgQuery query(QStringLiteral("dsMixed"), &m_connection);
     query.setSql({QStringLiteral("select 1::int8 as big, 'x'::varchar(7) as b, now()::time as t,"
                                  " 2 as b, 3 as b, 2.5 as d")});
-    query.addField("d", ValueKind::Float);
+    query.declareField({"d", ValueKind::Float});
     query.open();
 
     const table::Table& rows = *query.table();
@@ -400,7 +400,7 @@ void TestPgQuery::declaredFieldChecks()
 
     PgQuery query(QStringLiteral("dsEu"), &m_connection);
     query.setSql({QStringLiteral("select ") + select});
-    query.addField("c", kind, 3);
+    query.declareField({"c", kind, 3});
     const QString message = errorOf([&] { query.open(); });
 
     QCOMPARE(message, expected.isEmpty() ? QStringLiteral("<no error>") : expected);
@@ -547,7 +547,7 @@ void TestPgQuery::disconnectedModeClosesAfterFailure()
     auto restore = qScopeGuard([this] { m_connection.setDisconnectedMode(false); });
     PgQuery query(QStringLiteral("dsEmitent"), &m_connection);
     query.setSql({QStringLiteral("select 1 as one")});
-    query.addField("emitent", ValueKind::Text, 100);
+    query.declareField({"emitent", ValueKind::Text, 100});
 
     QCOMPARE(errorOf([&] { query.open(); }), "dsEmitent: Field 'emitent' not found");
     QVERIFY(!m_connection.connected());

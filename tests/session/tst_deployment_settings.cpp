@@ -126,7 +126,7 @@ void TestDeploymentSettings::passwordReachesServerAsWritten()
     connection.setDatabase("postgres");
     connection.setUsername("kv_settings_pw");
     connection.setPassword(settings.password);
-    connection.connect();
+    connection.open();
     QVERIFY(connection.connected());
 }
 
