@@ -3,6 +3,7 @@
 #include "grid/engine/CellFormat.h"
 #include "grid/engine/ColumnData.h"
 #include "grid/engine/FilterScan.h"
+#include "grid/engine/NumberPattern.h"
 #include "grid/engine/RadixSort.h"
 
 #include <QHash>

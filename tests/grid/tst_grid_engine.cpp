@@ -2,6 +2,7 @@
 
 #include "grid/GridTestTables.h"
 #include "grid/engine/GridEngine.h"
+#include "grid/engine/NumberPattern.h"
 
 #include <QCollator>
 #include <QRandomGenerator>
