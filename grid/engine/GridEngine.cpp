@@ -3,6 +3,7 @@
 #include "grid/engine/CellFormat.h"
 #include "grid/engine/ColumnData.h"
 #include "grid/engine/FilterScan.h"
+#include "grid/engine/FilterText.h"
 #include "grid/engine/NumberPattern.h"
 #include "grid/engine/RadixSort.h"
 
@@ -793,90 +794,26 @@ void GridEngine::clearFilter()
     update(Stage::Rows);
 }
 
-namespace {
-
-QString quoted(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-}
-
-} // namespace
-
-QString GridEngine::operandText(const QString& field, const QString& value) const
+bool GridEngine::isNumberField(const QString& field) const
 {
     const table::ValueKind kind = m_state->fieldInfo.value(field).kind;
-    const bool number = kind == table::ValueKind::Integer || kind == table::ValueKind::Float;
-    return number && m_state->format.parseNumber(value) ? value.trimmed() : quoted(value);
-}
-
-QString GridEngine::conditionText(const QString& field, const FilterCondition& condition) const
-{
-    const QString op = operatorText(condition.op);
-    switch (condition.op) {
-    case FilterOperator::IsBlank:
-    case FilterOperator::IsNotBlank:
-        return field + QLatin1Char(' ') + op;
-    case FilterOperator::Like:
-    case FilterOperator::NotLike:
-        return field + QLatin1Char(' ') + op + QLatin1Char(' ') + quoted(condition.value);
-    case FilterOperator::InList: {
-        QStringList values;
-        bool blanks = false;
-        for (const QString& value : condition.values) {
-            if (value.isEmpty())
-                blanks = true;
-            else
-                values.append(operandText(field, value));
-        }
-        QString text;
-        if (!values.isEmpty())
-            text = field + QLatin1String(" IN (") + values.join(QLatin1String(", "))
-                   + QLatin1Char(')');
-        if (blanks)
-            text += (text.isEmpty() ? QString() : QStringLiteral(" OR ")) + field
-                    + QLatin1String(" IS BLANK");
-        return text.isEmpty() ? field + QLatin1String(" IN ()") : text;
-    }
-    default:
-        return field + QLatin1Char(' ') + op + QLatin1Char(' ')
-               + operandText(field, condition.value);
-    }
-}
-
-QString GridEngine::columnFilterText(const QString& field) const
-{
-    const ColumnFilter filter = m_state->filters.value(field);
-    QStringList parts;
-    for (const FilterCondition& condition : filter.conditions)
-        parts.append(conditionText(field, condition));
-    const QString join =
-        filter.join == ColumnFilter::Join::Or ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-    return parts.join(join);
+    return kind == table::ValueKind::Integer || kind == table::ValueKind::Float;
 }
 
 QString GridEngine::filterText() const
 {
-    QStringList parts;
-    for (const QString& field : m_state->filterOrder)
-        parts.append(QLatin1Char('(') + columnFilterText(field) + QLatin1Char(')'));
-    return parts.join(QLatin1String(" AND "));
+    const State& s = *m_state;
+    QStringList texts;
+    for (const QString& field : s.filterOrder)
+        texts.append(
+            columnFilterText(field, s.filters.value(field), isNumberField(field), s.format));
+    return wholeFilterText(texts);
 }
 
 QString GridEngine::filterRowText(const QString& field) const
 {
-    const ColumnFilter filter = m_state->filters.value(field);
-    if (filter.isEmpty())
-        return {};
-    if (!filter.rowText.isEmpty())
-        return filter.rowText;
-    if (filter.conditions.size() == 1 && filter.conditions.front().op == FilterOperator::Equal)
-        return filter.conditions.front().value;
-    // Made by the drop-down or the builder: show it without the field name.
-    QString text = columnFilterText(field);
-    text.replace(field + QLatin1Char(' '), QString());
-    return text;
+    const State& s = *m_state;
+    return grid::filterRowText(field, s.filters.value(field), isNumberField(field), s.format);
 }
 
 QStringList GridEngine::distinctValues(int column) const

@@ -239,9 +239,7 @@ private:
     QString groupPath(int group) const;
     QString groupValueText(int group) const;
     bool groupExpanded(int group) const;
-    QString operandText(const QString& field, const QString& value) const;
-    QString conditionText(const QString& field, const FilterCondition& condition) const;
-    QString columnFilterText(const QString& field) const;
+    bool isNumberField(const QString& field) const;
 
     std::unique_ptr<State> m_state;
     table::TablePtr m_table;
