@@ -3,6 +3,8 @@
 #include "grid/engine/CellFormat.h"
 #include "grid/engine/ColumnData.h"
 #include "grid/engine/FilterScan.h"
+#include "grid/engine/FilterText.h"
+#include "grid/engine/NumberPattern.h"
 #include "grid/engine/RadixSort.h"
 
 #include <QHash>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -22,16 +25,6 @@ namespace {
 struct FieldInfo {
     table::ValueKind kind = table::ValueKind::LongText;
     int maxLength = 0;
-};
-
-// A group in the display: rows [begin, end) of the filtered rows, its subgroups following it
-// (preorder) up to subtreeEnd.
-struct Group {
-    int level = 0;
-    int parent = -1;
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
-    std::uint32_t subtreeEnd = 0;
 };
 
 } // namespace
@@ -65,9 +58,7 @@ struct GridEngine::State {
 
     // Results.
     std::vector<std::uint32_t> sorted; // every row in sort order; empty = load order
-    std::vector<std::uint32_t> rows;   // filtered rows in display order
-    std::vector<Group> groupList;      // preorder
-    std::vector<std::int32_t> display; // when grouped: >= 0 table row, < 0 group -(g + 1)
+    GroupTree tree;                    // filtered rows in display order, their groups
 
     QHash<QString, QString> footerPatterns;
     QHash<QString, std::optional<double>> footerSums;
@@ -165,14 +156,14 @@ void GridEngine::refilter()
 {
     State& s = *m_state;
     const std::size_t rows = rowsOf(m_table);
-    s.rows.clear();
+    std::vector<std::uint32_t>& records = s.tree.refillRecords();
     if (s.masks.isEmpty()) {
         if (!s.sorted.empty()) {
-            s.rows = s.sorted;
+            records = s.sorted;
         } else {
-            s.rows.resize(rows);
+            records.resize(rows);
             for (std::size_t i = 0; i < rows; ++i)
-                s.rows[i] = static_cast<std::uint32_t>(i);
+                records[i] = static_cast<std::uint32_t>(i);
         }
         return;
     }
@@ -182,59 +173,40 @@ void GridEngine::refilter()
     std::size_t count = 0;
     for (std::uint64_t w : keep)
         count += static_cast<std::size_t>(std::popcount(w));
-    s.rows.reserve(count);
+    records.reserve(count);
     if (s.sorted.empty()) {
         for (std::size_t w = 0; w < keep.size(); ++w)
             for (std::uint64_t bits = keep[w]; bits != 0; bits &= bits - 1)
-                s.rows.push_back(static_cast<std::uint32_t>(
+                records.push_back(static_cast<std::uint32_t>(
                     w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
     } else {
         for (std::uint32_t row : s.sorted)
             if ((keep[row >> 6] >> (row & 63)) & 1u)
-                s.rows.push_back(row);
+                records.push_back(row);
     }
 }
 
 void GridEngine::regroup()
 {
     State& s = *m_state;
-    s.groupList.clear();
-    if (s.groups.isEmpty() || !m_table)
+    if (s.groups.isEmpty()) {
+        s.tree.ungroup();
         return;
+    }
     std::vector<const ColumnData*> levels;
     for (const QString& field : s.groups)
         levels.push_back(s.dataOf(field));
-    // Splits [begin, end) into runs of equal keys at a level, then each run at the next level.
-    auto split = [&](auto& self, int level, int parent, std::uint32_t begin,
-                     std::uint32_t end) -> void {
+    s.tree.group(static_cast<int>(levels.size()), [&](int level, std::uint32_t row) {
         const ColumnData* data = levels[static_cast<std::size_t>(level)];
-        std::uint32_t runBegin = begin;
-        while (runBegin < end) {
-            std::uint32_t runEnd = runBegin + 1;
-            if (data) {
-                const std::uint64_t key = data->key(s.rows[runBegin], m_locale);
-                while (runEnd < end && data->key(s.rows[runEnd], m_locale) == key)
-                    ++runEnd;
-            } else {
-                runEnd = end; // a missing column is all nulls: one group
-            }
-            const int index = static_cast<int>(s.groupList.size());
-            s.groupList.push_back({level, parent, runBegin, runEnd, 0});
-            if (level + 1 < static_cast<int>(levels.size()))
-                self(self, level + 1, index, runBegin, runEnd);
-            s.groupList[static_cast<std::size_t>(index)].subtreeEnd =
-                static_cast<std::uint32_t>(s.groupList.size());
-            runBegin = runEnd;
-        }
-    };
-    split(split, 0, -1, 0, static_cast<std::uint32_t>(s.rows.size()));
+        return data ? data->key(row, m_locale) : std::uint64_t{0}; // a missing column: all nulls
+    });
 }
 
 QString GridEngine::groupPath(int group) const
 {
     const State& s = *m_state;
     QString path;
-    for (int g = group; g >= 0; g = s.groupList[static_cast<std::size_t>(g)].parent)
+    for (int g = group; g >= 0; g = s.tree.groupInfo(g).parent)
         path.prepend(groupValueText(g) + QChar(0x1f));
     return path;
 }
@@ -242,9 +214,9 @@ QString GridEngine::groupPath(int group) const
 QString GridEngine::groupValueText(int group) const
 {
     const State& s = *m_state;
-    const Group& g = s.groupList[static_cast<std::size_t>(group)];
+    const GroupTree::Group& g = s.tree.groupInfo(group);
     const ColumnData* data = s.dataOf(s.groups.value(g.level));
-    return data ? s.format.text(data->column(), s.rows[g.begin]) : QString();
+    return data ? s.format.text(data->column(), s.tree.records()[g.begin]) : QString();
 }
 
 bool GridEngine::groupExpanded(int group) const
@@ -255,50 +227,25 @@ bool GridEngine::groupExpanded(int group) const
     return s.expandedByDefault != s.toggledGroups.contains(groupPath(group));
 }
 
-std::vector<std::int32_t> GridEngine::walkGroups(bool allExpanded) const
-{
-    const State& s = *m_state;
-    std::vector<std::int32_t> out;
-    const int leafLevel = static_cast<int>(s.groups.size()) - 1;
-    std::size_t g = 0;
-    while (g < s.groupList.size()) {
-        const Group& group = s.groupList[g];
-        out.push_back(-static_cast<std::int32_t>(g) - 1);
-        if (!allExpanded && !groupExpanded(static_cast<int>(g))) {
-            g = group.subtreeEnd;
-            continue;
-        }
-        if (group.level == leafLevel)
-            for (std::uint32_t i = group.begin; i < group.end; ++i)
-                out.push_back(static_cast<std::int32_t>(s.rows[i]));
-        ++g;
-    }
-    return out;
-}
-
 void GridEngine::rebuildDisplay()
 {
-    State& s = *m_state;
-    s.display.clear();
-    if (!s.groups.isEmpty())
-        s.display = walkGroups(false);
+    m_state->tree.layOut([this](int group) { return groupExpanded(group); });
 }
 
 namespace {
 
 // The sum of a number column over some rows, nulls ignored; nullopt when no row has a value.
 // Kahan summation: money columns over a million rows should add up to the cent.
-std::optional<double> sumOf(const table::Column& column, const std::uint32_t* begin,
-                            const std::uint32_t* end)
+std::optional<double> sumOf(const table::Column& column, std::span<const std::uint32_t> rows)
 {
     const std::vector<double>& numbers = column.numbers();
     double sum = 0;
     double carry = 0;
     std::size_t counted = 0;
-    for (const std::uint32_t* row = begin; row != end; ++row) {
-        if (column.isNull(*row))
+    for (const std::uint32_t row : rows) {
+        if (column.isNull(row))
             continue;
-        const double y = numbers[*row] - carry;
+        const double y = numbers[row] - carry;
         const double t = sum + y;
         carry = (t - sum) - y;
         sum = t;
@@ -355,9 +302,7 @@ void GridEngine::recomputeFooter()
     s.footerSums.clear();
     for (auto it = s.footerPatterns.cbegin(); it != s.footerPatterns.cend(); ++it) {
         const table::Column* column = numberColumn(s.dataOf(it.key()));
-        s.footerSums.insert(it.key(),
-                            column ? sumOf(*column, s.rows.data(), s.rows.data() + s.rows.size())
-                                   : std::nullopt);
+        s.footerSums.insert(it.key(), column ? sumOf(*column, s.tree.records()) : std::nullopt);
     }
     recomputeGroupSums();
 }
@@ -366,15 +311,15 @@ void GridEngine::recomputeGroupSums()
 {
     State& s = *m_state;
     s.groupSums.clear();
-    if (s.groupList.empty())
+    const int groups = s.tree.groupCount();
+    if (groups == 0)
         return;
     for (auto it = s.footerPatterns.cbegin(); it != s.footerPatterns.cend(); ++it) {
         const table::Column* column = numberColumn(s.dataOf(it.key()));
-        std::vector<std::optional<double>> sums(s.groupList.size());
+        std::vector<std::optional<double>> sums(static_cast<std::size_t>(groups));
         if (column)
-            for (std::size_t g = 0; g < s.groupList.size(); ++g)
-                sums[g] = sumOf(*column, s.rows.data() + s.groupList[g].begin,
-                                s.rows.data() + s.groupList[g].end);
+            for (int g = 0; g < groups; ++g)
+                sums[static_cast<std::size_t>(g)] = sumOf(*column, s.tree.recordsOf(g));
         s.groupSums.insert(it.key(), std::move(sums));
     }
 }
@@ -597,8 +542,7 @@ int GridEngine::defaultColumnWidth(table::ValueKind kind, int maxLength, int zer
 
 int GridEngine::rowCount() const
 {
-    const State& s = *m_state;
-    return static_cast<int>(s.groups.isEmpty() ? s.rows.size() : s.display.size());
+    return m_state->tree.rowCount();
 }
 
 int GridEngine::loadedRowCount() const
@@ -608,25 +552,17 @@ int GridEngine::loadedRowCount() const
 
 int GridEngine::filteredRowCount() const
 {
-    return static_cast<int>(m_state->rows.size());
+    return static_cast<int>(m_state->tree.records().size());
 }
 
 bool GridEngine::isGroupRow(int row) const
 {
-    const State& s = *m_state;
-    return !s.groups.isEmpty() && row >= 0 && row < rowCount()
-           && s.display[static_cast<std::size_t>(row)] < 0;
+    return m_state->tree.isGroupRow(row);
 }
 
 int GridEngine::tableRow(int row) const
 {
-    const State& s = *m_state;
-    if (row < 0 || row >= rowCount())
-        return -1;
-    if (s.groups.isEmpty())
-        return static_cast<int>(s.rows[static_cast<std::size_t>(row)]);
-    const std::int32_t entry = s.display[static_cast<std::size_t>(row)];
-    return entry < 0 ? -1 : entry;
+    return m_state->tree.tableRow(row);
 }
 
 bool GridEngine::passesFilter(int tableRow) const
@@ -645,15 +581,16 @@ bool GridEngine::revealRecord(int tableRow)
     State& s = *m_state;
     if (!passesFilter(tableRow))
         return false;
-    const auto at = std::find(s.rows.begin(), s.rows.end(), static_cast<std::uint32_t>(tableRow));
-    const auto position = static_cast<std::uint32_t>(at - s.rows.begin());
+    const std::vector<std::uint32_t>& records = s.tree.records();
+    const auto at = std::find(records.begin(), records.end(), static_cast<std::uint32_t>(tableRow));
+    const auto position = static_cast<std::uint32_t>(at - records.begin());
     bool changed = false;
     // Groups are in preorder, so the ones holding the position come outermost first.
-    for (std::size_t g = 0; g < s.groupList.size(); ++g) {
-        const Group& group = s.groupList[g];
-        if (position < group.begin || position >= group.end || groupExpanded(static_cast<int>(g)))
+    for (int g = 0; g < s.tree.groupCount(); ++g) {
+        const GroupTree::Group& group = s.tree.groupInfo(g);
+        if (position < group.begin || position >= group.end || groupExpanded(g))
             continue;
-        const QString path = groupPath(static_cast<int>(g));
+        const QString path = groupPath(g);
         if (s.expandedByDefault)
             s.toggledGroups.remove(path);
         else
@@ -667,26 +604,12 @@ bool GridEngine::revealRecord(int tableRow)
 
 int GridEngine::recordNumber(int row) const
 {
-    const State& s = *m_state;
-    if (row < 0 || row >= rowCount())
-        return 0;
-    if (s.groups.isEmpty())
-        return row + 1;
-    // Groups hold contiguous runs of the filtered rows, and an expanded innermost group shows
-    // its rows right after its own row: a data row counts from its group's first row.
-    int back = 0;
-    while (s.display[static_cast<std::size_t>(row - back)] >= 0)
-        ++back;
-    const std::int32_t group = -s.display[static_cast<std::size_t>(row - back)] - 1;
-    return static_cast<int>(s.groupList[static_cast<std::size_t>(group)].begin) + back
-           + (back == 0 ? 1 : 0);
+    return m_state->tree.recordNumber(row);
 }
 
 GridEngine::GroupId GridEngine::groupIdAt(int row) const
 {
-    if (!isGroupRow(row))
-        return -1;
-    return -m_state->display[static_cast<std::size_t>(row)] - 1;
+    return m_state->tree.groupAt(row);
 }
 
 GroupRowInfo GridEngine::groupRow(int row) const
@@ -713,22 +636,19 @@ QString GridEngine::cellText(const table::Column& column, std::size_t row) const
     return m_state->format.text(column, row);
 }
 
-std::vector<std::int32_t> GridEngine::expandedDisplayList() const
+const GroupTree& GridEngine::groupTree() const
 {
-    const State& s = *m_state;
-    if (!s.groups.isEmpty())
-        return walkGroups(true);
-    return std::vector<std::int32_t>(s.rows.begin(), s.rows.end());
+    return m_state->tree;
 }
 
 GroupRowInfo GridEngine::groupInfo(GroupId group) const
 {
     const State& s = *m_state;
-    if (group < 0 || group >= static_cast<int>(s.groupList.size()))
+    if (group < 0 || group >= s.tree.groupCount())
         return {};
-    const Group& g = s.groupList[static_cast<std::size_t>(group)];
-    return {g.level, s.groups.value(g.level), groupValueText(group),
-            static_cast<int>(g.end - g.begin), groupExpanded(group)};
+    const GroupTree::Group& g = s.tree.groupInfo(group);
+    return {g.level, s.groups.value(g.level), groupValueText(group), g.recordCount(),
+            groupExpanded(group)};
 }
 
 QString GridEngine::groupText(GroupId group, const QStringList& totalsOf) const
@@ -792,90 +712,26 @@ void GridEngine::clearFilter()
     update(Stage::Rows);
 }
 
-namespace {
-
-QString quoted(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-}
-
-} // namespace
-
-QString GridEngine::operandText(const QString& field, const QString& value) const
+bool GridEngine::isNumberField(const QString& field) const
 {
     const table::ValueKind kind = m_state->fieldInfo.value(field).kind;
-    const bool number = kind == table::ValueKind::Integer || kind == table::ValueKind::Float;
-    return number && m_state->format.parseNumber(value) ? value.trimmed() : quoted(value);
-}
-
-QString GridEngine::conditionText(const QString& field, const FilterCondition& condition) const
-{
-    const QString op = operatorText(condition.op);
-    switch (condition.op) {
-    case FilterOperator::IsBlank:
-    case FilterOperator::IsNotBlank:
-        return field + QLatin1Char(' ') + op;
-    case FilterOperator::Like:
-    case FilterOperator::NotLike:
-        return field + QLatin1Char(' ') + op + QLatin1Char(' ') + quoted(condition.value);
-    case FilterOperator::InList: {
-        QStringList values;
-        bool blanks = false;
-        for (const QString& value : condition.values) {
-            if (value.isEmpty())
-                blanks = true;
-            else
-                values.append(operandText(field, value));
-        }
-        QString text;
-        if (!values.isEmpty())
-            text = field + QLatin1String(" IN (") + values.join(QLatin1String(", "))
-                   + QLatin1Char(')');
-        if (blanks)
-            text += (text.isEmpty() ? QString() : QStringLiteral(" OR ")) + field
-                    + QLatin1String(" IS BLANK");
-        return text.isEmpty() ? field + QLatin1String(" IN ()") : text;
-    }
-    default:
-        return field + QLatin1Char(' ') + op + QLatin1Char(' ')
-               + operandText(field, condition.value);
-    }
-}
-
-QString GridEngine::columnFilterText(const QString& field) const
-{
-    const ColumnFilter filter = m_state->filters.value(field);
-    QStringList parts;
-    for (const FilterCondition& condition : filter.conditions)
-        parts.append(conditionText(field, condition));
-    const QString join =
-        filter.join == ColumnFilter::Join::Or ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-    return parts.join(join);
+    return kind == table::ValueKind::Integer || kind == table::ValueKind::Float;
 }
 
 QString GridEngine::filterText() const
 {
-    QStringList parts;
-    for (const QString& field : m_state->filterOrder)
-        parts.append(QLatin1Char('(') + columnFilterText(field) + QLatin1Char(')'));
-    return parts.join(QLatin1String(" AND "));
+    const State& s = *m_state;
+    QStringList texts;
+    for (const QString& field : s.filterOrder)
+        texts.append(
+            columnFilterText(field, s.filters.value(field), isNumberField(field), s.format));
+    return wholeFilterText(texts);
 }
 
 QString GridEngine::filterRowText(const QString& field) const
 {
-    const ColumnFilter filter = m_state->filters.value(field);
-    if (filter.isEmpty())
-        return {};
-    if (!filter.rowText.isEmpty())
-        return filter.rowText;
-    if (filter.conditions.size() == 1 && filter.conditions.front().op == FilterOperator::Equal)
-        return filter.conditions.front().value;
-    // Made by the drop-down or the builder: show it without the field name.
-    QString text = columnFilterText(field);
-    text.replace(field + QLatin1Char(' '), QString());
-    return text;
+    const State& s = *m_state;
+    return grid::filterRowText(field, s.filters.value(field), isNumberField(field), s.format);
 }
 
 QStringList GridEngine::distinctValues(int column) const

@@ -2,6 +2,7 @@
 
 #include "grid/engine/ColumnSet.h"
 #include "grid/engine/Filter.h"
+#include "grid/engine/GroupTree.h"
 #include "table/Table.h"
 
 #include <QLocale>
@@ -133,11 +134,11 @@ public:
     // The same for any table cell (row = table row), for painting and for the export.
     QString cellText(const table::Column& column, std::size_t tableRow) const;
 
-    // Group identities let an export walk every group without changing the view's state.
+    // The records, their groups and the display rows: its walks go through the display (or
+    // through every group expanded, for an export) without changing the view's state.
+    const GroupTree& groupTree() const;
+    // A group's number in groupTree().
     using GroupId = int;
-    // The display list with every group expanded: entry >= 0 is a table row, entry < 0 is
-    // group -(entry + 1) (see groupInfo()).
-    std::vector<std::int32_t> expandedDisplayList() const;
     GroupRowInfo groupInfo(GroupId group) const;
     // "field : value (count)", with the totals of the given footer fields beside the count
     // (a workbook writes the others in their own columns).
@@ -235,24 +236,15 @@ private:
     void rebuildDisplay();
     void recomputeFooter();
     void recomputeGroupSums();
-    std::vector<std::int32_t> walkGroups(bool allExpanded) const;
     QString groupPath(int group) const;
     QString groupValueText(int group) const;
     bool groupExpanded(int group) const;
-    QString operandText(const QString& field, const QString& value) const;
-    QString conditionText(const QString& field, const FilterCondition& condition) const;
-    QString columnFilterText(const QString& field) const;
+    bool isNumberField(const QString& field) const;
 
     std::unique_ptr<State> m_state;
     table::TablePtr m_table;
     QLocale m_locale;
     QList<SortKey> m_sortKeys;
 };
-
-// Formats a number with a pattern of the "#,##0.00" family: "0" a digit always shown, "#" a
-// digit shown when needed, "," grouping (locale group separator), "." the decimal point
-// (locale decimal separator); text before and after the digits is copied (quotes removed).
-// Rounds half away from zero.
-QString formatNumberPattern(double value, const QString& pattern, const QLocale& locale);
 
 } // namespace grid

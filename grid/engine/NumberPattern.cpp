@@ -1,5 +1,5 @@
 // Footer number patterns of the "#,##0.00" family.
-#include "grid/engine/GridEngine.h"
+#include "grid/engine/NumberPattern.h"
 
 #include <QRegularExpression>
 

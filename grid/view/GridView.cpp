@@ -200,10 +200,15 @@ void GridView::applyChange(const std::function<void()>& change)
 
 int GridView::displayRowOf(int tableRow) const
 {
-    for (int row = 0, rows = m_engine.rowCount(); row < rows; ++row)
-        if (m_engine.tableRow(row) == tableRow)
-            return row;
-    return -1;
+    int row = 0;
+    int found = -1;
+    m_engine.groupTree().walk([&](int) { ++row; },
+                              [&](std::uint32_t shown) {
+                                  if (found < 0 && shown == std::uint32_t(tableRow))
+                                      found = row;
+                                  ++row;
+                              });
+    return found;
 }
 
 void GridView::syncParts(int row, const QString& field)

@@ -13,7 +13,6 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace grid {
@@ -379,18 +378,10 @@ XlsxSnapshot snapshotForXlsx(const GridEngine& engine)
         sheet.columns.push_back({engine.fieldName(c), engine.tableColumn(c),
                                  widthInCharacters(engine, c), engine.footerSum(c),
                                  engine.footerPattern(c)});
-    sheet.entries = engine.expandedDisplayList();
-    // Group identities are the engine's; the snapshot numbers the groups it holds afresh.
-    std::unordered_map<GridEngine::GroupId, std::int32_t> numbers;
-    for (std::int32_t& entry : sheet.entries) {
-        if (entry >= 0)
-            continue;
-        const GridEngine::GroupId group = -entry - 1;
-        auto [place, added] = numbers.try_emplace(group, static_cast<std::int32_t>(numbers.size()));
-        if (added)
-            sheet.groups.push_back(snapshotGroup(engine, group));
-        entry = -place->second - 1;
-    }
+    sheet.rows = engine.groupTree();
+    sheet.groups.reserve(static_cast<std::size_t>(sheet.rows.groupCount()));
+    for (int group = 0; group < sheet.rows.groupCount(); ++group)
+        sheet.groups.push_back(snapshotGroup(engine, group));
     sheet.depth = static_cast<int>(engine.groupFields().size());
     sheet.hasFooter = engine.hasFooter();
     return sheet;
@@ -425,15 +416,20 @@ void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgres
     SheetWriter writer(sheet, worksheet, formats);
     writer.header();
     lxw_row_t row = 1;
-    for (const std::int32_t entry : sheet.entries) {
-        if (entry < 0)
-            writer.group(book.get(), row, sheet.groups[static_cast<std::size_t>(-entry - 1)]);
-        else
-            writer.data(row, sheet.depth, static_cast<std::size_t>(entry));
+    const auto next = [&] {
         if (row % rowsPerProgressStep == 0)
             reportRows(progress, row);
         ++row;
-    }
+    };
+    sheet.rows.walkExpanded(
+        [&](int group) {
+            writer.group(book.get(), row, sheet.groups[static_cast<std::size_t>(group)]);
+            next();
+        },
+        [&](std::uint32_t tableRow) {
+            writer.data(row, sheet.depth, tableRow);
+            next();
+        });
     if (sheet.hasFooter)
         writer.footer(book.get(), row);
     reportRows(progress, sheet.rowCount());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/engine/CellFormat.h"
+#include "grid/engine/GroupTree.h"
 #include "table/Table.h"
 
 #include <QString>
@@ -37,14 +38,15 @@ struct XlsxSnapshot {
     CellFormat format;  // texts for values a sheet cannot hold (NaN, dates before 1900)
     QString dateFormat; // the short date format in Excel's notation
     std::vector<Column> columns;
-    // Sheet rows below the header, in order: >= 0 a table row, < 0 group -(entry + 1).
-    std::vector<std::int32_t> entries;
-    std::vector<Group> groups;
+    // The records and their groups: the sheet's rows below the header are its walk with every
+    // group expanded.
+    GroupTree rows;
+    std::vector<Group> groups; // by the group's number in rows
     int depth = 0; // grouping levels: data rows sit one outline level below the innermost
     bool hasFooter = false;
 
     // The rows a write goes through: data and group rows.
-    std::int64_t rowCount() const { return static_cast<std::int64_t>(entries.size()); }
+    std::int64_t rowCount() const { return rows.expandedRowCount(); }
 };
 
 XlsxSnapshot snapshotForXlsx(const GridEngine& engine);

@@ -2,6 +2,7 @@
 
 #include "grid/GridTestTables.h"
 #include "grid/engine/GridEngine.h"
+#include "grid/engine/NumberPattern.h"
 
 #include <QCollator>
 #include <QRandomGenerator>
@@ -83,6 +84,7 @@ private slots:
     void swapTakesColumnsPreparedElsewhere();
     void groupingCountsLevelsAndExpansion();
     void groupedFieldsLeaveTheColumnsAndComeBack();
+    void groupTreeWalksWhatIsShown();
     void displayTextsByType();
     void defaultWidths_data();
     void defaultWidths();
@@ -527,7 +529,9 @@ void GridEngineTest::groupingCountsLevelsAndExpansion()
     engine.toggleExpanded(0);
     QCOMPARE(engine.rowCount(), 14 - 5);
     // The export's list has everything expanded, whatever the view shows.
-    QCOMPARE(engine.expandedDisplayList().size(), std::size_t{14});
+    int walked = 0;
+    engine.groupTree().walkExpanded([&](int) { ++walked; }, [&](std::uint32_t) { ++walked; });
+    QCOMPARE(walked, 14);
     engine.collapseAll();
     QCOMPARE(engine.rowCount(), 3);
     engine.groupBy("data", 0);
@@ -550,6 +554,42 @@ void GridEngineTest::groupedFieldsLeaveTheColumnsAndComeBack()
              (QStringList{"salar", "dept", "nume", "marca"}));
     QCOMPARE(engine.rowCount(), 6);
     QVERIFY(!engine.isGroupRow(0));
+}
+
+void GridEngineTest::groupTreeWalksWhatIsShown()
+{
+    // Table rows 10..15 under two levels: A{x: 10 11, y: 12} B{z: 13 14} C{w: 15}; groups
+    // number in preorder: A0 x1 y2 B3 z4 C5 w6.
+    grid::GroupTree tree;
+    tree.refillRecords() = {10, 11, 12, 13, 14, 15};
+    const char* const keys[2] = {"AAABBC", "xxyzzw"};
+    tree.group(2, [&](int level, std::uint32_t row) { return keys[level][row - 10]; });
+    // A and x open, y shut; B open but z shut; C shut, so w is never reached though it would open.
+    const QList<int> open{0, 1, 3, 6};
+    tree.layOut([&](int group) { return open.contains(group); });
+
+    const auto walk = [&](bool expanded) {
+        QStringList rows;
+        const auto onGroup = [&](int group) { rows.append("g" + QString::number(group)); };
+        const auto onRow = [&](std::uint32_t row) { rows.append(QString::number(row)); };
+        expanded ? tree.walkExpanded(onGroup, onRow) : tree.walk(onGroup, onRow);
+        return rows;
+    };
+    QCOMPARE(walk(false), (QStringList{"g0", "g1", "10", "11", "g2", "g3", "g4", "g5"}));
+    QVERIFY(!tree.isExpanded(6));
+    QCOMPARE(walk(true), (QStringList{"g0", "g1", "10", "11", "g2", "12", "g3", "g4", "13", "14",
+                                      "g5", "g6", "15"}));
+    QCOMPARE(tree.expandedRowCount(), 13);
+    // The display rows answer the same by position; a group row counts as its first record.
+    QStringList byRow;
+    QList<int> records;
+    for (int row = 0; row < tree.rowCount(); ++row) {
+        byRow.append(tree.isGroupRow(row) ? "g" + QString::number(tree.groupAt(row))
+                                          : QString::number(tree.tableRow(row)));
+        records.append(tree.recordNumber(row));
+    }
+    QCOMPARE(byRow, walk(false));
+    QCOMPARE(records, (QList<int>{1, 1, 1, 2, 3, 4, 4, 6}));
 }
 
 void GridEngineTest::displayTextsByType()
