@@ -1,5 +1,6 @@
 #include "session/u_dmCon.h"
 
+#include "session/ReportGridStyle.h"
 #include "session/SignInStatements.h"
 
 namespace {
@@ -17,7 +18,7 @@ TdmCon::TdmCon(QObject* parent)
       dsAplicatieMob(QStringLiteral("dsAplicatieMob"), &conQel),
       dsAplicatieMobEmitent(QStringLiteral("dsAplicatieMobEmitent"), &conQel),
       dsEu(QStringLiteral("dsEu"), &conQel),
-      GridTableViewStyleSheetDevExpress(grid::GridStyleSheet::devExpress()),
+      GridTableViewStyleSheetDevExpress(reportGridStyleSheet()),
       m_settingsPath(DeploymentSettings::defaultPath())
 {
     setObjectName(QStringLiteral("dmCon"));

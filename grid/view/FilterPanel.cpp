@@ -39,7 +39,7 @@ FilterPanel::FilterPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_clear);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_customize);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    setStyleSheetColours(GridStyleSheet());
 }
 
 void FilterPanel::setFilterText(const QString& text)

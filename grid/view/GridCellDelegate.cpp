@@ -12,9 +12,7 @@
 
 namespace grid {
 
-GridCellDelegate::GridCellDelegate(QObject* parent)
-    : QAbstractItemDelegate(parent),
-      m_sheet(GridStyleSheet::devExpress())
+GridCellDelegate::GridCellDelegate(QObject* parent) : QAbstractItemDelegate(parent)
 {
 }
 

@@ -10,7 +10,7 @@ GridFooter::GridFooter(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Footer"));
     m_area = new QWidget(this);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    setStyleSheetColours(GridStyleSheet());
 }
 
 void GridFooter::setStyleSheetColours(const GridStyleSheet& sheet)

@@ -28,7 +28,7 @@ GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
     setStretchLastSection(false);
     setSectionResizeMode(QHeaderView::Interactive);
     setMinimumSectionSize(20);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    setStyleSheetColours(GridStyleSheet());
     connect(this, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (!m_suppressClick)
             emit sortClicked(logical, QGuiApplication::keyboardModifiers());

@@ -45,7 +45,7 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setAccessibleName(QStringLiteral("Rows"));
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    setStyleSheetColours(GridStyleSheet());
     updateRowHeight();
     // The corner above the indicator column is a private button of QTableView; it is painted
     // here in the header's colours like the sections beside it.

@@ -36,7 +36,7 @@ QString menuText(QString field)
 
 } // namespace
 
-GridView::GridView(QWidget* parent) : QWidget(parent), m_sheet(GridStyleSheet::devExpress())
+GridView::GridView(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Grid"));
     buildParts();

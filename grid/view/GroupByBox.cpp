@@ -26,7 +26,7 @@ GroupByBox::GroupByBox(QWidget* parent) : QWidget(parent)
     m_placeholder->setAccessibleName(accessibleName());
     m_layout->addWidget(m_placeholder);
     m_layout->addStretch(1);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    setStyleSheetColours(GridStyleSheet());
     rebuild();
 }
 

@@ -16,7 +16,7 @@ IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, pa
     setHighlightSections(false);
     setMinimumSectionSize(1);
     setSectionResizeMode(QHeaderView::Fixed);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    setStyleSheetColours(GridStyleSheet());
 }
 
 void IndicatorHeader::setStyleSheetColours(const GridStyleSheet& sheet)

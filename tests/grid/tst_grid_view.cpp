@@ -35,6 +35,19 @@ const QColor groupRow(0xF1, 0xEF, 0xE2);
 const QColor selection(0x31, 0x6A, 0xC5);
 const QColor inactive(0xA4, 0xC4, 0xEB);
 
+// A sheet of the test's own for the colour cases: each row kind in a colour of its own.
+grid::GridStyleSheet rowColorSheet()
+{
+    grid::GridStyleSheet sheet(QStringLiteral("rows"));
+    using E = grid::GridElement;
+    sheet.setStyle(E::ContentEven, {evenRow, Qt::black, {}});
+    sheet.setStyle(E::ContentOdd, {oddRow, Qt::black, {}});
+    sheet.setStyle(E::Group, {groupRow, {}, {}});
+    sheet.setStyle(E::Selection, {selection, Qt::white, {}});
+    sheet.setStyle(E::Inactive, {inactive, {}, {}});
+    return sheet;
+}
+
 table::TablePtr people()
 {
     return makeTable({{"nume", ValueKind::Text, 30},
@@ -81,6 +94,7 @@ struct Fixture {
     {
         window.resize(800, 500);
         grid = new grid::GridView(&window);
+        grid->setStyleSheet(rowColorSheet());
         grid->setGeometry(0, 0, 800, 500);
         grid->setColumns(columns());
         grid->setTable(people());
