@@ -9,6 +9,8 @@ namespace {
 // before its first connect.
 const QString companyServerPlaceholder = QStringLiteral("192.168.1.254");
 const QString technicalUser = QStringLiteral("qel");
+// How the servers' administrators see our sessions (pg_stat_activity).
+const QString applicationName = QStringLiteral("kVenTRZ");
 
 } // namespace
 
@@ -30,10 +32,12 @@ TdmCon::TdmCon(QObject* parent)
     conQel.setUsername(technicalUser);
     conQel.setSslMode(db::SslMode::Require);
     conQel.setDisconnectedMode(true);
+    conQel.setApplicationName(applicationName);
 
     conQelMob.setDatabase(QStringLiteral("qel_mob"));
     conQelMob.setUsername(technicalUser);
     conQelMob.setSslMode(db::SslMode::Require);
+    conQelMob.setApplicationName(applicationName);
 
     configureSignInStatements(dsEmitent, dsAplicatieMob, dsAplicatieMobEmitent, dsEu);
 }

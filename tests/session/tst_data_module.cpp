@@ -1,7 +1,10 @@
-// The connection data module's own settings: the report grids' style sheet.
+// The connection data module's own settings: the report grids' style sheet, and the name its
+// connections give the servers.
 
+#include "db/PgQuery.h"
 #include "grid/view/GridStyleSheet.h"
 #include "session/u_dmCon.h"
+#include "support/TestEnv.h"
 
 #include <QtTest>
 
@@ -15,6 +18,7 @@ class TestDataModule : public QObject {
 private slots:
     void reportGridStyleSheet_data();
     void reportGridStyleSheet();
+    void connectionsCarryTheProgramsName();
 };
 
 void TestDataModule::reportGridStyleSheet_data()
@@ -77,6 +81,25 @@ void TestDataModule::reportGridStyleSheet()
         QCOMPARE(style.font->pixelSize(), 11); // height -11: 8 pt at 96 DPI
         QCOMPARE(int(style.font->weight()), fontWeight);
     }
+}
+
+void TestDataModule::connectionsCarryTheProgramsName()
+{
+    TdmCon dmCon;
+    QCOMPARE(dmCon.conQelMob.applicationName(), QString("kVenTRZ"));
+    QCOMPARE(dmCon.conQel.applicationName(), QString("kVenTRZ"));
+
+    // As the server sees a session of the company connection (pointed at a test database).
+    KV_REQUIRE_DATABASES();
+    dmCon.conQel.setServer(testenv::host());
+    dmCon.conQel.setPort(testenv::tlsPort());
+    dmCon.conQel.setDatabase(QStringLiteral("kv_reports"));
+    dmCon.conQel.setPassword(testenv::password());
+    dmCon.conQel.setSslMode(db::SslMode::Prefer);
+    db::PgQuery query(QStringLiteral("dsApplicationName"), &dmCon.conQel);
+    query.setSql({QStringLiteral("select current_setting('application_name') as name")});
+    query.open();
+    QCOMPARE(query.fieldText(QStringLiteral("name")), QString("kVenTRZ"));
 }
 
 QTEST_MAIN(TestDataModule)
