@@ -4,6 +4,7 @@
 #include "grid/view/GridCellDelegate.h"
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridItemModel.h"
+#include "grid/view/GridLines.h"
 #include "grid/view/IndicatorHeader.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,6 @@ namespace grid {
 namespace {
 constexpr int groupIndent = 16;
 constexpr int groupButtonSize = 9;
-const QColor gridLineColour(0xB8, 0xC8, 0xDC);
 } // namespace
 
 GridTableView::GridTableView(QWidget* parent) : QTableView(parent)
@@ -104,7 +104,7 @@ void GridTableView::setStyleSheetColours(const GridStyleSheet& sheet)
     pal.setColor(QPalette::Base, background);
     pal.setColor(QPalette::Window, background);
     // The table draws its grid lines in the palette's Mid colour under the common styles.
-    pal.setColor(QPalette::Mid, gridLineColour);
+    pal.setColor(QPalette::Mid, gridLineColor);
     setPalette(pal);
     viewport()->update();
 }
@@ -175,7 +175,7 @@ void GridTableView::paintGroupRow(QPainter& painter, int row) const
                      rowHeight(row));
     painter.save();
     painter.fillRect(rect.adjusted(0, 0, -1, -1), colours.background);
-    painter.setPen(gridLineColour);
+    painter.setPen(gridLineColor);
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     painter.drawLine(rect.topRight(), rect.bottomRight());
 

@@ -88,8 +88,8 @@ void GroupByBox::rebuild()
         chip->setPalette(pal);
         chip->setStyleSheet(
             QStringLiteral(
-                "QToolButton{background:%1;color:%2;border:1px solid #1C3F7A;padding:3px 8px;}")
-                .arg(m_chipBackground.name(), m_chipText.name()));
+                "QToolButton{background:%1;color:%2;border:1px solid %3;padding:3px 8px;}")
+                .arg(m_chipBackground.name(), m_chipText.name(), lineColour.name()));
         connect(chip, &QToolButton::clicked, this, [this, level] { emit orderReversed(level); });
         chip->installEventFilter(this);
         m_layout->insertWidget(level, chip);
