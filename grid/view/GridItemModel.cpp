@@ -23,7 +23,7 @@ void GridItemModel::change(const std::function<void()>& apply)
     apply();
 }
 
-void GridItemModel::setStyleSheet(const GridStyleSheet& sheet)
+void GridItemModel::setGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_sheet = sheet;
     if (rowCount() > 0)
@@ -77,8 +77,8 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const
         const auto element = m_engine.isGroupRow(row) ? GridElement::Group
                              : row % 2 == 0           ? GridElement::ContentEven
                                                       : GridElement::ContentOdd;
-        if (const auto& colour = m_sheet.style(element).textColor)
-            return QBrush(*colour);
+        if (const auto& color = m_sheet.style(element).textColor)
+            return QBrush(*color);
         return {};
     }
     case Qt::FontRole: {

@@ -28,7 +28,7 @@ public:
 
     // Runs a change of the engine's state inside a model reset.
     void change(const std::function<void()>& apply);
-    void setStyleSheet(const GridStyleSheet& sheet);
+    void setGridStyleSheet(const GridStyleSheet& sheet);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -24,7 +24,7 @@ class GridViewPartsTest : public QObject {
 
 private slots:
     void unsetValuesFallBack();
-    void withoutASheetThePaletteColoursTheGrid();
+    void withoutASheetThePaletteColorsTheGrid();
     void builderRoundTripsConditions();
     void builderEditsTheGridFilter();
     void exportWritesAWorkbookAndReportsFailure();
@@ -49,7 +49,7 @@ void GridViewPartsTest::unsetValuesFallBack()
     QCOMPARE(grid::fromWindowsColor(12937777u), QColor(0x31, 0x6A, 0xC5));
 }
 
-void GridViewPartsTest::withoutASheetThePaletteColoursTheGrid()
+void GridViewPartsTest::withoutASheetThePaletteColorsTheGrid()
 {
     // Colours no style would pick, so that only the palette can have put them there.
     QWidget window;
