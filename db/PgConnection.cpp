@@ -117,7 +117,8 @@ ConnectKeywords PgConnection::connectParams() const
     // GSS encryption is tried before TLS by default and costs a round trip (and a Kerberos
     // look-up) on every connect; nothing of ours uses it.
     params.set("gssencmode", QByteArray("disable"));
-    params.set("application_name", QByteArray("kVenTRZ"));
+    if (!m_applicationName.isEmpty())
+        params.set("application_name", m_applicationName);
     // Here, on the connection's own thread, before any connect with these keywords starts.
     removeVariablesOutsideKeywords();
     return params;

@@ -55,6 +55,10 @@ public:
     void setConnectTimeoutSeconds(int seconds) { m_connectTimeoutSeconds = seconds; }
     bool disconnectedMode() const { return m_disconnectedMode; }
     void setDisconnectedMode(bool on) { m_disconnectedMode = on; }
+    // The name the server shows for our sessions (application_name); empty leaves libpq's
+    // default (none), never the PGAPPNAME of the environment.
+    QString applicationName() const { return m_applicationName; }
+    void setApplicationName(const QString& name) { m_applicationName = name; }
 
     bool connected() const;
     // Opens the session now; PgError with libpq's message on failure (the connection stays
@@ -110,6 +114,7 @@ private:
     QString m_rootCertificate;
     int m_connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
     bool m_disconnectedMode = false;
+    QString m_applicationName;
 };
 
 } // namespace db

@@ -9,7 +9,7 @@ void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule,
 {
     grid.setObjectName(QStringLiteral("cxGrid1"));
     grid.tableView()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    grid.setStyleSheet(dataModule.GridTableViewStyleSheetDevExpress);
+    grid.setGridStyleSheet(dataModule.GridTableViewStyleSheetDevExpress);
     grid.setColumns(columns);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/WorkbookExport.h"
 
+#include "grid/view/GridStyleSheet.h"
 #include "grid/view/GridView.h"
 #include "grid/xlsx/XlsxWriter.h"
 #include "platform/AtomicFile.h"
@@ -41,6 +42,15 @@ namespace {
 using Control = WorkbookExport::Control;
 using Outcome = WorkbookExport::Outcome;
 
+// The workbook's group rows take the fill the grid shows them in (the report grids' sheet).
+std::optional<std::uint32_t> groupFill(const grid::GridStyleSheet& sheet)
+{
+    const std::optional<QColor> background = sheet.style(grid::GridElement::Group).background;
+    if (!background)
+        return std::nullopt;
+    return background->rgb() & 0xFFFFFFu;
+}
+
 int progressValue(std::int64_t rows)
 {
     return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
@@ -71,6 +81,9 @@ void writeWorkbook(QPromise<std::shared_ptr<Outcome>>& promise,
         return;
     } catch (const platform::FileError& error) {
         outcome->failure = QString::fromUtf8(error.what());
+    } catch (const grid::XlsxError& error) {
+        outcome->failure =
+            platform::fileCreationMessage(writer->targetPath(), workbookFailureReason(error));
     } catch (const std::exception& error) {
         outcome->failure =
             platform::fileCreationMessage(writer->targetPath(), QString::fromUtf8(error.what()));
@@ -79,6 +92,21 @@ void writeWorkbook(QPromise<std::shared_ptr<Outcome>>& promise,
 }
 
 } // namespace
+
+QString workbookFailureReason(const grid::XlsxError& error)
+{
+    switch (error.kind()) {
+    case grid::XlsxFailure::TooManyRows:
+        return QStringLiteral("Prea multe randuri pentru o foaie Excel: %1 (cel mult %2)")
+            .arg(error.count())
+            .arg(error.limit());
+    case grid::XlsxFailure::TooManyColumns:
+        return QStringLiteral("Prea multe coloane pentru o foaie Excel");
+    case grid::XlsxFailure::Library:
+        break;
+    }
+    return QString::fromUtf8(error.what()); // the library's own description
+}
 
 WorkbookExport::WorkbookExport(QWidget* window, ReportActivity* activity)
     : QObject(window),
@@ -103,7 +131,9 @@ void WorkbookExport::start(const grid::GridView& grid, const QString& target,
     if (m_run)
         return;
     auto writer = std::make_shared<platform::AtomicFileWriter>(target);
-    auto sheet = std::make_shared<const grid::XlsxSnapshot>(grid::snapshotForXlsx(grid.engine()));
+    grid::XlsxSnapshot snapshot = grid::snapshotForXlsx(grid.engine());
+    snapshot.groupFill = groupFill(grid.gridStyleSheet());
+    auto sheet = std::make_shared<const grid::XlsxSnapshot>(std::move(snapshot));
     if (!m_activity->begin([this] { cancel(); }))
         return;
     m_total = sheet->rowCount();

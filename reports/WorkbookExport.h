@@ -12,7 +12,11 @@ class QWidget;
 class ReportActivity;
 namespace grid {
 class GridView;
+class XlsxError;
 }
+
+// Why a workbook could not be written, as the export's message words it after the file name.
+QString workbookFailureReason(const grid::XlsxError& error);
 
 // A report's workbook written in the background: a snapshot of the grid as shown at the press
 // (columns, filter, sorting, groups) goes to a temporary file on a worker thread, with a progress

@@ -1,5 +1,6 @@
 #include "session/u_dmCon.h"
 
+#include "session/ReportGridStyle.h"
 #include "session/SignInStatements.h"
 
 namespace {
@@ -8,6 +9,8 @@ namespace {
 // before its first connect.
 const QString companyServerPlaceholder = QStringLiteral("192.168.1.254");
 const QString technicalUser = QStringLiteral("qel");
+// How the servers' administrators see our sessions (pg_stat_activity).
+const QString applicationName = QStringLiteral("kVenTRZ");
 
 } // namespace
 
@@ -17,7 +20,7 @@ TdmCon::TdmCon(QObject* parent)
       dsAplicatieMob(QStringLiteral("dsAplicatieMob"), &conQel),
       dsAplicatieMobEmitent(QStringLiteral("dsAplicatieMobEmitent"), &conQel),
       dsEu(QStringLiteral("dsEu"), &conQel),
-      GridTableViewStyleSheetDevExpress(grid::GridStyleSheet::devExpress()),
+      GridTableViewStyleSheetDevExpress(reportGridStyleSheet()),
       m_settingsPath(DeploymentSettings::defaultPath())
 {
     setObjectName(QStringLiteral("dmCon"));
@@ -29,10 +32,12 @@ TdmCon::TdmCon(QObject* parent)
     conQel.setUsername(technicalUser);
     conQel.setSslMode(db::SslMode::Require);
     conQel.setDisconnectedMode(true);
+    conQel.setApplicationName(applicationName);
 
     conQelMob.setDatabase(QStringLiteral("qel_mob"));
     conQelMob.setUsername(technicalUser);
     conQelMob.setSslMode(db::SslMode::Require);
+    conQelMob.setApplicationName(applicationName);
 
     configureSignInStatements(dsEmitent, dsAplicatieMob, dsAplicatieMobEmitent, dsEu);
 }

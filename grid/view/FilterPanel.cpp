@@ -39,7 +39,7 @@ FilterPanel::FilterPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_clear);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_customize);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    applyGridStyleSheet(GridStyleSheet());
 }
 
 void FilterPanel::setFilterText(const QString& text)
@@ -54,7 +54,7 @@ QString FilterPanel::filterText() const
     return m_text->text();
 }
 
-void FilterPanel::setStyleSheetColours(const GridStyleSheet& sheet)
+void FilterPanel::applyGridStyleSheet(const GridStyleSheet& sheet)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window,

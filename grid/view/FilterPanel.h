@@ -18,7 +18,7 @@ public:
 
     void setFilterText(const QString& text);
     QString filterText() const;
-    void setStyleSheetColours(const GridStyleSheet& sheet);
+    void applyGridStyleSheet(const GridStyleSheet& sheet);
     QToolButton* clearButton() const { return m_clear; }
     QToolButton* customizeButton() const { return m_customize; }
     QLabel* textLabel() const { return m_text; }

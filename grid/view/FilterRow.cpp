@@ -1,15 +1,13 @@
 #include "grid/view/FilterRow.h"
 
+#include "grid/view/GridLines.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
 namespace grid {
-
-namespace {
-const QColor lineColour(0xB8, 0xC8, 0xDC);
-} // namespace
 
 FilterRow::FilterRow(QWidget* parent) : QWidget(parent)
 {
@@ -134,7 +132,7 @@ void FilterRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(lineColour);
+    painter.setPen(gridLineColor);
     for (int x : m_boundaries)
         painter.drawLine(x, 0, x, height() - 1);
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);

@@ -12,16 +12,13 @@
 
 namespace grid {
 
-GridCellDelegate::GridCellDelegate(QObject* parent)
-    : QAbstractItemDelegate(parent),
-      m_sheet(GridStyleSheet::devExpress())
+GridCellDelegate::GridCellDelegate(QObject* parent) : QAbstractItemDelegate(parent)
 {
 }
 
-GridCellDelegate::RowColours GridCellDelegate::rowColours(const GridStyleSheet& sheet,
-                                                          const QModelIndex& index, bool selected,
-                                                          bool gridHasFocus,
-                                                          const QPalette& palette)
+GridCellDelegate::RowColors GridCellDelegate::rowColors(const GridStyleSheet& sheet,
+                                                        const QModelIndex& index, bool selected,
+                                                        bool gridHasFocus, const QPalette& palette)
 {
     const QColor defaultText = palette.color(QPalette::Text);
     if (selected && gridHasFocus)
@@ -43,8 +40,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     const bool selected = option.state & QStyle::State_Selected;
     const bool gridHasFocus = option.widget && option.widget->hasFocus();
-    const RowColours colours = rowColours(m_sheet, index, selected, gridHasFocus, option.palette);
-    painter->fillRect(option.rect, colours.background);
+    const RowColors colors = rowColors(m_sheet, index, selected, gridHasFocus, option.palette);
+    painter->fillRect(option.rect, colors.background);
     if (index.data(GridItemModel::IsGroupRowRole).toBool())
         return; // the view draws the group caption across the row
 
@@ -54,12 +51,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString text = index.data(Qt::DisplayRole).toString();
     painter->save();
     painter->setFont(font);
-    painter->setPen(colours.text);
+    painter->setPen(colors.text);
     painter->drawText(textRect, int(alignment) | Qt::TextSingleLine,
                       QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
     if ((option.state & QStyle::State_HasFocus) && gridHasFocus) {
         // The focused cell inside the focused row: a dotted frame.
-        QPen pen(colours.text, 1, Qt::DotLine);
+        QPen pen(colors.text, 1, Qt::DotLine);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(option.rect.adjusted(1, 1, -2, -2));

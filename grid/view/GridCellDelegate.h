@@ -18,7 +18,7 @@ public:
     // Room left and right of a cell's text.
     static constexpr int cellPadding = 2;
 
-    void setStyleSheet(const GridStyleSheet& sheet) { m_sheet = sheet; }
+    void setGridStyleSheet(const GridStyleSheet& sheet) { m_sheet = sheet; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -28,12 +28,12 @@ public:
 
     // The colours of a row: selected rows take Selection while the grid has the focus and
     // Inactive otherwise; other rows take what the model gives.
-    struct RowColours {
+    struct RowColors {
         QColor background;
         QColor text;
     };
-    static RowColours rowColours(const GridStyleSheet& sheet, const QModelIndex& index,
-                                 bool selected, bool gridHasFocus, const QPalette& palette);
+    static RowColors rowColors(const GridStyleSheet& sheet, const QModelIndex& index, bool selected,
+                               bool gridHasFocus, const QPalette& palette);
 
 private:
     static QFont cellFont(const QStyleOptionViewItem& option, const QModelIndex& index);

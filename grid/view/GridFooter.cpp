@@ -10,18 +10,18 @@ GridFooter::GridFooter(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Footer"));
     m_area = new QWidget(this);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    applyGridStyleSheet(GridStyleSheet());
 }
 
-void GridFooter::setStyleSheetColours(const GridStyleSheet& sheet)
+void GridFooter::applyGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_background = sheet.background(GridElement::Footer, palette().color(QPalette::Window));
     m_text = sheet.textColor(GridElement::Footer, palette().color(QPalette::WindowText));
     m_font = sheet.font(GridElement::Footer, font());
-    applyColours();
+    applyColors();
 }
 
-void GridFooter::applyColours()
+void GridFooter::applyColors()
 {
     for (QLabel* label : m_cells) {
         QPalette pal = label->palette();
@@ -58,7 +58,7 @@ void GridFooter::setCells(const QStringList& fields, const QStringList& texts,
             label->show();
             m_cells.append(label);
         }
-        applyColours();
+        applyColors();
     }
     for (qsizetype i = 0; i < m_cells.size(); ++i) {
         const QString text = i < texts.size() ? texts[i] : QString();

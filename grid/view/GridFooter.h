@@ -23,7 +23,7 @@ public:
     // Places each cell under its header section; left is where the header's viewport starts
     // in this widget, width how far it reaches.
     void placeCells(const QHeaderView* header, int left, int width);
-    void setStyleSheetColours(const GridStyleSheet& sheet);
+    void applyGridStyleSheet(const GridStyleSheet& sheet);
     QLabel* cell(const QString& field) const;
     int preferredHeight() const;
 
@@ -31,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void applyColours();
+    void applyColors();
 
     QStringList m_fields;
     // The cells live in an area spanning the columns' part of the grid, which clips a cell

@@ -28,7 +28,7 @@ GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
     setStretchLastSection(false);
     setSectionResizeMode(QHeaderView::Interactive);
     setMinimumSectionSize(20);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    applyGridStyleSheet(GridStyleSheet());
     connect(this, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (!m_suppressClick)
             emit sortClicked(logical, QGuiApplication::keyboardModifiers());
@@ -64,7 +64,7 @@ void GridHeader::updateGeometries()
     QHeaderView::updateGeometries();
 }
 
-void GridHeader::setStyleSheetColours(const GridStyleSheet& sheet)
+void GridHeader::applyGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_background = sheet.background(GridElement::Header, palette().color(QPalette::Button));
     m_text = sheet.textColor(GridElement::Header, palette().color(QPalette::ButtonText));

@@ -27,7 +27,7 @@ public:
     int filterRowHeight() const { return m_filterRowHeight; }
     // Height of the header sections proper (without the filter row).
     int sectionHeight() const;
-    void setStyleSheetColours(const GridStyleSheet& sheet);
+    void applyGridStyleSheet(const GridStyleSheet& sheet);
     // Sort marks and filtered columns, by logical index.
     void setSortMarks(const QHash<int, Qt::SortOrder>& marks);
     void setFilteredSections(const QSet<int>& sections);

@@ -8,8 +8,7 @@ namespace grid {
 
 GridItemModel::GridItemModel(GridEngine& engine, QObject* parent)
     : QAbstractTableModel(parent),
-      m_engine(engine),
-      m_sheet(GridStyleSheet::devExpress())
+      m_engine(engine)
 {
 }
 
@@ -24,7 +23,7 @@ void GridItemModel::change(const std::function<void()>& apply)
     apply();
 }
 
-void GridItemModel::setStyleSheet(const GridStyleSheet& sheet)
+void GridItemModel::setGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_sheet = sheet;
     if (rowCount() > 0)
@@ -41,13 +40,12 @@ int GridItemModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_engine.columnCount();
 }
 
-QColor GridItemModel::rowBackground(int row) const
+std::optional<QColor> GridItemModel::rowBackground(int row) const
 {
-    const QColor fallback = Qt::white;
     if (m_engine.isGroupRow(row))
-        return m_sheet.background(GridElement::Group, fallback);
-    return m_sheet.background(row % 2 == 0 ? GridElement::ContentEven : GridElement::ContentOdd,
-                              fallback);
+        return m_sheet.style(GridElement::Group).background;
+    return m_sheet.style(row % 2 == 0 ? GridElement::ContentEven : GridElement::ContentOdd)
+        .background;
 }
 
 QVariant GridItemModel::cellText(const QModelIndex& index) const
@@ -72,13 +70,15 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const
                         : Qt::AlignLeft)
                    | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return QBrush(rowBackground(row));
+        if (const std::optional<QColor> background = rowBackground(row))
+            return QBrush(*background);
+        return {}; // the view's palette
     case Qt::ForegroundRole: {
         const auto element = m_engine.isGroupRow(row) ? GridElement::Group
                              : row % 2 == 0           ? GridElement::ContentEven
                                                       : GridElement::ContentOdd;
-        if (const auto& colour = m_sheet.style(element).textColor)
-            return QBrush(*colour);
+        if (const auto& color = m_sheet.style(element).textColor)
+            return QBrush(*color);
         return {};
     }
     case Qt::FontRole: {

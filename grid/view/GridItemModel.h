@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <optional>
 
 namespace grid {
 
@@ -27,7 +28,7 @@ public:
 
     // Runs a change of the engine's state inside a model reset.
     void change(const std::function<void()>& apply);
-    void setStyleSheet(const GridStyleSheet& sheet);
+    void setGridStyleSheet(const GridStyleSheet& sheet);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,8 +38,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The background a display row takes from the sheet: Group for group rows, else ContentEven
-    // or ContentOdd by display position (group rows count too).
-    QColor rowBackground(int row) const;
+    // or ContentOdd by display position (group rows count too); none where the sheet sets none,
+    // so that the view paints the row in its palette's Base colour.
+    std::optional<QColor> rowBackground(int row) const;
 
 private:
     QVariant cellText(const QModelIndex& index) const;

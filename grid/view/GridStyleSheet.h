@@ -29,14 +29,16 @@ enum class GridElement {
 inline constexpr int gridElementCount = 14;
 
 // One style: each value is optional; an unset value falls back to the grid's own look
-// (the grid's font, the standard colours).
+// (the grid's font, the colours of the widget's palette).
 struct GridStyle {
     std::optional<QColor> background;
     std::optional<QColor> textColor;
     std::optional<QFont> font;
 };
 
-// A style per element, plus the sheet's caption. Plain value type: the grid copies it.
+// A style per element, plus the sheet's caption. Plain value type: the grid copies it. A
+// default-constructed sheet sets nothing, so a grid without a sheet of its own looks like the
+// platform's other item views.
 class GridStyleSheet {
 public:
     GridStyleSheet() = default;
@@ -53,9 +55,6 @@ public:
     QColor background(GridElement element, const QColor& fallback) const;
     QColor textColor(GridElement element, const QColor& fallback) const;
     QFont font(GridElement element, const QFont& fallback) const;
-
-    // The "DevExpress" sheet shared by the report grids.
-    static GridStyleSheet devExpress();
 
 private:
     static int index(GridElement element) { return static_cast<int>(element); }

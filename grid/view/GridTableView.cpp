@@ -4,6 +4,7 @@
 #include "grid/view/GridCellDelegate.h"
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridItemModel.h"
+#include "grid/view/GridLines.h"
 #include "grid/view/IndicatorHeader.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,6 @@ namespace grid {
 namespace {
 constexpr int groupIndent = 16;
 constexpr int groupButtonSize = 9;
-const QColor gridLineColour(0xB8, 0xC8, 0xDC);
 } // namespace
 
 GridTableView::GridTableView(QWidget* parent) : QTableView(parent)
@@ -45,7 +45,7 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setAccessibleName(QStringLiteral("Rows"));
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    applyGridStyleSheet(GridStyleSheet());
     updateRowHeight();
     // The corner above the indicator column is a private button of QTableView; it is painted
     // here in the header's colours like the sections beside it.
@@ -67,16 +67,16 @@ void GridTableView::paintCorner(QWidget* corner) const
 {
     QPainter painter(corner);
     const int split = std::min(corner->height(), m_header->sectionHeight());
-    const QColor headerColour =
+    const QColor headerColor =
         m_sheet.background(GridElement::Header, palette().color(QPalette::Button));
-    const QColor indicatorColour =
+    const QColor indicatorColor =
         m_sheet.background(GridElement::Indicator, palette().color(QPalette::Button));
-    painter.fillRect(0, 0, corner->width(), split, headerColour);
-    painter.fillRect(0, split, corner->width(), corner->height() - split, indicatorColour);
-    painter.setPen(headerColour.darker(160));
+    painter.fillRect(0, 0, corner->width(), split, headerColor);
+    painter.fillRect(0, split, corner->width(), corner->height() - split, indicatorColor);
+    painter.setPen(headerColor.darker(160));
     painter.drawLine(corner->width() - 1, 0, corner->width() - 1, corner->height() - 1);
     painter.drawLine(0, split - 1, corner->width() - 1, split - 1);
-    painter.setPen(indicatorColour.darker(130));
+    painter.setPen(indicatorColor.darker(130));
     painter.drawLine(0, corner->height() - 1, corner->width() - 1, corner->height() - 1);
 }
 
@@ -92,19 +92,19 @@ void GridTableView::changeEvent(QEvent* event)
         updateRowHeight();
 }
 
-void GridTableView::setStyleSheetColours(const GridStyleSheet& sheet)
+void GridTableView::applyGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_sheet = sheet;
-    m_delegate->setStyleSheet(sheet);
-    m_header->setStyleSheetColours(sheet);
-    m_indicator->setStyleSheetColours(sheet);
+    m_delegate->setGridStyleSheet(sheet);
+    m_header->applyGridStyleSheet(sheet);
+    m_indicator->applyGridStyleSheet(sheet);
     QPalette pal = palette();
     // Below the last row and right of the last column lies the view's background.
     const QColor background = sheet.background(GridElement::Background, pal.color(QPalette::Base));
     pal.setColor(QPalette::Base, background);
     pal.setColor(QPalette::Window, background);
     // The table draws its grid lines in the palette's Mid colour under the common styles.
-    pal.setColor(QPalette::Mid, gridLineColour);
+    pal.setColor(QPalette::Mid, gridLineColor);
     setPalette(pal);
     viewport()->update();
 }
@@ -169,13 +169,13 @@ void GridTableView::paintGroupRow(QPainter& painter, int row) const
 {
     const QModelIndex index = model()->index(row, 0);
     const bool selected = selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
-    const auto colours =
-        GridCellDelegate::rowColours(m_sheet, index, selected, hasFocus(), palette());
+    const auto colors =
+        GridCellDelegate::rowColors(m_sheet, index, selected, hasFocus(), palette());
     const QRect rect(-horizontalOffset(), rowViewportPosition(row), horizontalHeader()->length(),
                      rowHeight(row));
     painter.save();
-    painter.fillRect(rect.adjusted(0, 0, -1, -1), colours.background);
-    painter.setPen(gridLineColour);
+    painter.fillRect(rect.adjusted(0, 0, -1, -1), colors.background);
+    painter.setPen(gridLineColor);
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     painter.drawLine(rect.topRight(), rect.bottomRight());
 
@@ -190,7 +190,7 @@ void GridTableView::paintGroupRow(QPainter& painter, int row) const
     if (!index.data(GridItemModel::GroupExpandedRole).toBool())
         painter.drawLine(c.x(), c.y() - 2, c.x(), c.y() + 2);
 
-    painter.setPen(colours.text);
+    painter.setPen(colors.text);
     painter.setFont(font());
     const QRect textRect(box.right() + 6, rect.top(), rect.right() - box.right() - 8,
                          rect.height());
@@ -198,7 +198,7 @@ void GridTableView::paintGroupRow(QPainter& painter, int row) const
         textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
     if (selected && hasFocus()) {
-        painter.setPen(QPen(colours.text, 1, Qt::DotLine));
+        painter.setPen(QPen(colors.text, 1, Qt::DotLine));
         painter.drawRect(rect.adjusted(1, 1, -2, -2));
     }
     painter.restore();

@@ -22,7 +22,7 @@ public:
 
     GridHeader* gridHeader() const { return m_header; }
     IndicatorHeader* indicator() const { return m_indicator; }
-    void setStyleSheetColours(const GridStyleSheet& sheet);
+    void applyGridStyleSheet(const GridStyleSheet& sheet);
     QString noDataText() const;
 
     // The cells of the selected row(s) in column order: tab-separated lines, and an HTML table.

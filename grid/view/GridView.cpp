@@ -35,13 +35,13 @@ QString menuText(QString field)
 
 } // namespace
 
-GridView::GridView(QWidget* parent) : QWidget(parent), m_sheet(GridStyleSheet::devExpress())
+GridView::GridView(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Grid"));
     buildParts();
     setFocusProxy(m_view);
     connectParts();
-    setStyleSheet(m_sheet);
+    setGridStyleSheet(m_sheet);
     applyChange([] {});
 }
 
@@ -360,14 +360,14 @@ void GridView::setFooterSummary(const QString& field, const QString& pattern)
     applyChange([&] { m_engine.setFooterSummary(field, pattern); });
 }
 
-void GridView::setStyleSheet(const GridStyleSheet& sheet)
+void GridView::setGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_sheet = sheet;
-    m_model->setStyleSheet(sheet);
-    m_view->setStyleSheetColours(sheet);
-    m_groupBox->setStyleSheetColours(sheet);
-    m_filterPanel->setStyleSheetColours(sheet);
-    m_footer->setStyleSheetColours(sheet);
+    m_model->setGridStyleSheet(sheet);
+    m_view->applyGridStyleSheet(sheet);
+    m_groupBox->applyGridStyleSheet(sheet);
+    m_filterPanel->applyGridStyleSheet(sheet);
+    m_footer->applyGridStyleSheet(sheet);
     header()->setFilterRowHeight(m_filterRow->preferredHeight());
     m_syncing = true;
     applyColumnWidths(); // the Content font sizes the default widths

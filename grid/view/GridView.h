@@ -65,7 +65,9 @@ public:
     void clearRows();
     // Turns the footer on with a sum of the field shown with a pattern such as "#,##0".
     void setFooterSummary(const QString& field, const QString& pattern);
-    void setStyleSheet(const GridStyleSheet& sheet);
+    // The sheet the grid's parts take their fonts and colours from; without one (or for what it
+    // leaves unset) they use the widget's palette and font.
+    void setGridStyleSheet(const GridStyleSheet& sheet);
     const GridStyleSheet& gridStyleSheet() const { return m_sheet; }
     const GridEngine& engine() const { return m_engine; }
     // The navigator's Refresh, off while the owner reloads the rows by other means.

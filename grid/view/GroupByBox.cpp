@@ -12,7 +12,7 @@
 namespace grid {
 
 namespace {
-const QColor lineColour(0x1C, 0x3F, 0x7A);
+const QColor lineColor(0x1C, 0x3F, 0x7A);
 } // namespace
 
 GroupByBox::GroupByBox(QWidget* parent) : QWidget(parent)
@@ -26,7 +26,7 @@ GroupByBox::GroupByBox(QWidget* parent) : QWidget(parent)
     m_placeholder->setAccessibleName(accessibleName());
     m_layout->addWidget(m_placeholder);
     m_layout->addStretch(1);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    applyGridStyleSheet(GridStyleSheet());
     rebuild();
 }
 
@@ -37,7 +37,7 @@ QString GroupByBox::placeholderText() const
     return m_placeholder->text();
 }
 
-void GroupByBox::setStyleSheetColours(const GridStyleSheet& sheet)
+void GroupByBox::applyGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_background = sheet.background(GridElement::GroupByBox, palette().color(QPalette::Window));
     QPalette pal = m_placeholder->palette();
@@ -88,8 +88,8 @@ void GroupByBox::rebuild()
         chip->setPalette(pal);
         chip->setStyleSheet(
             QStringLiteral(
-                "QToolButton{background:%1;color:%2;border:1px solid #1C3F7A;padding:3px 8px;}")
-                .arg(m_chipBackground.name(), m_chipText.name()));
+                "QToolButton{background:%1;color:%2;border:1px solid %3;padding:3px 8px;}")
+                .arg(m_chipBackground.name(), m_chipText.name(), lineColor.name()));
         connect(chip, &QToolButton::clicked, this, [this, level] { emit orderReversed(level); });
         chip->installEventFilter(this);
         m_layout->insertWidget(level, chip);
@@ -214,7 +214,7 @@ void GroupByBox::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), m_background);
     // Levels are joined by a thin line, showing that each groups within the one before.
-    p.setPen(lineColour);
+    p.setPen(lineColor);
     for (int i = 1; i < m_chips.size(); ++i) {
         const QRect a = m_chips[i - 1]->geometry();
         const QRect b = m_chips[i]->geometry();
@@ -229,7 +229,7 @@ void GroupByBox::paintEvent(QPaintEvent*)
             x = m_chips[m_dropLevel]->geometry().left() - 5;
         else if (!m_chips.isEmpty())
             x = m_chips.last()->geometry().right() + 5;
-        p.fillRect(QRect(x - 1, 3, 3, height() - 6), lineColour);
+        p.fillRect(QRect(x - 1, 3, 3, height() - 6), lineColor);
     }
 }
 

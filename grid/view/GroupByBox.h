@@ -33,7 +33,7 @@ public:
     const QStringList& levels() const { return m_levels; }
     // One button per level, in level order.
     const QList<QToolButton*>& levelButtons() const { return m_chips; }
-    void setStyleSheetColours(const GridStyleSheet& sheet);
+    void applyGridStyleSheet(const GridStyleSheet& sheet);
     QString placeholderText() const;
 
     // The level a drop at x (in this widget) would take.

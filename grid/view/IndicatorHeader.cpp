@@ -16,10 +16,10 @@ IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, pa
     setHighlightSections(false);
     setMinimumSectionSize(1);
     setSectionResizeMode(QHeaderView::Fixed);
-    setStyleSheetColours(GridStyleSheet::devExpress());
+    applyGridStyleSheet(GridStyleSheet());
 }
 
-void IndicatorHeader::setStyleSheetColours(const GridStyleSheet& sheet)
+void IndicatorHeader::applyGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_background = sheet.background(GridElement::Indicator, palette().color(QPalette::Button));
     viewport()->update();

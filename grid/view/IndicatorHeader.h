@@ -14,7 +14,7 @@ class IndicatorHeader : public QHeaderView {
 public:
     explicit IndicatorHeader(QWidget* parent = nullptr);
 
-    void setStyleSheetColours(const GridStyleSheet& sheet);
+    void applyGridStyleSheet(const GridStyleSheet& sheet);
     void setFocusedRow(int row);
     int focusedRow() const { return m_focusedRow; }
     QSize sizeHint() const override;

@@ -45,13 +45,23 @@ private:
 };
 
 constexpr std::int64_t maxSheetRows = 1048576;
-constexpr lxw_color_t groupColour = 0xF1EFE2;
 constexpr int maxOutlineLevel = 7;
 constexpr std::size_t maxCellChars = 32767;
 // Excel serial day 0 is 1899-12-30 (Julian day 2415019) from 1900-03-01 on; before that Excel's
 // phantom 1900-02-29 shifts the count by one.
 constexpr std::int32_t julianDay19000301 = 2415080;
 constexpr std::int32_t julianDay19000101 = 2415021;
+
+XlsxError libraryError(lxw_error error)
+{
+    return XlsxError(XlsxFailure::Library, lxw_strerror(error));
+}
+
+void setGroupFill(lxw_format* format, const XlsxSnapshot& sheet)
+{
+    if (sheet.groupFill)
+        format_set_bg_color(format, *sheet.groupFill);
+}
 
 // Owns the workbook: close() writes the file; a workbook left without close() (a failure, a
 // cancel) is dropped without packing the rows written so far into a file nobody will keep.
@@ -64,7 +74,7 @@ public:
         options.use_zip64 = LXW_TRUE;
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book)
-            throw std::runtime_error(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+            throw libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED);
     }
     ~Workbook()
     {
@@ -87,7 +97,7 @@ public:
         const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
         if (error != LXW_NO_ERROR)
-            throw std::runtime_error(lxw_strerror(error));
+            throw libraryError(error);
     }
 
 private:
@@ -190,14 +200,14 @@ public:
 private:
     static lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
 
-    // Bold on the group colour, in the footer's pattern; one format per column for the sheet.
+    // Bold on the group fill, in the footer's pattern; one format per column for the sheet.
     lxw_format* groupTotalFormat(lxw_workbook* book, int column)
     {
         lxw_format*& format = m_groupTotalFormats[column];
         if (!format) {
             format = workbook_add_format(book);
             format_set_bold(format);
-            format_set_bg_color(format, groupColour);
+            setGroupFill(format, m_snapshot);
             format_set_num_format(
                 format,
                 m_snapshot.columns[std::size_t(column)].footerPattern.toUtf8().constData());
@@ -269,7 +279,7 @@ private:
     static void check(lxw_error error)
     {
         if (error != LXW_NO_ERROR)
-            throw std::runtime_error(lxw_strerror(error));
+            throw libraryError(error);
     }
 
     const XlsxSnapshot& m_snapshot;
@@ -286,7 +296,7 @@ Formats addFormats(lxw_workbook* book, const XlsxSnapshot& sheet)
     format_set_bold(formats.header);
     formats.group = workbook_add_format(book);
     format_set_bold(formats.group);
-    format_set_bg_color(formats.group, groupColour);
+    setGroupFill(formats.group, sheet);
     formats.date = workbook_add_format(book);
     format_set_num_format(formats.date, sheet.dateFormat.toUtf8().constData());
     formats.dateTime = workbook_add_format(book);
@@ -397,16 +407,19 @@ void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgres
     const CNumericLocale cNumbers;
     const std::int64_t sheetRows = 1 + sheet.rowCount() + (sheet.hasFooter ? 1 : 0);
     if (sheetRows > maxSheetRows)
-        throw std::runtime_error("Prea multe randuri pentru o foaie Excel: "
-                                 + std::to_string(sheetRows) + " (cel mult "
-                                 + std::to_string(maxSheetRows) + ")");
-    if (sheet.columns.size() > LXW_COL_MAX)
-        throw std::runtime_error("Prea multe coloane pentru o foaie Excel");
+        throw XlsxError(XlsxFailure::TooManyRows,
+                        "too many rows for one sheet: " + std::to_string(sheetRows), sheetRows,
+                        maxSheetRows);
+    const auto columns = static_cast<std::int64_t>(sheet.columns.size());
+    if (columns > LXW_COL_MAX)
+        throw XlsxError(XlsxFailure::TooManyColumns,
+                        "too many columns for one sheet: " + std::to_string(columns), columns,
+                        LXW_COL_MAX);
 
     Workbook book(path);
     lxw_worksheet* worksheet = book.addWorksheet();
     if (!worksheet)
-        throw std::runtime_error(lxw_strerror(LXW_ERROR_CREATING_TMPFILE));
+        throw libraryError(LXW_ERROR_CREATING_TMPFILE);
     const Formats formats = addFormats(book.get(), sheet);
     setColumnWidths(worksheet, sheet);
     worksheet_freeze_panes(worksheet, 1, 0);

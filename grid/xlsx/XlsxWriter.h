@@ -10,6 +10,8 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,8 @@ struct XlsxSnapshot {
     std::vector<Group> groups; // by the group's number in rows
     int depth = 0; // grouping levels: data rows sit one outline level below the innermost
     bool hasFooter = false;
+    // The group caption rows' fill as 0xRRGGBB; none leaves them unfilled (they stay bold).
+    std::optional<std::uint32_t> groupFill;
 
     // The rows a write goes through: data and group rows.
     std::int64_t rowCount() const { return rows.expandedRowCount(); }
@@ -64,6 +68,34 @@ public:
     const char* what() const noexcept override { return "export cancelled"; }
 };
 
+// Why a write failed, for the caller to put into words of its own.
+enum class XlsxFailure {
+    TooManyRows,    // the view needs more rows than a sheet has (count, limit)
+    TooManyColumns, // the view has more columns than a sheet has (count, limit)
+    Library,        // libxlsxwriter failed: what() is its own description
+};
+
+class XlsxError : public std::runtime_error {
+public:
+    XlsxError(XlsxFailure kind, const std::string& description, std::int64_t count = 0,
+              std::int64_t limit = 0)
+        : std::runtime_error(description),
+          m_kind(kind),
+          m_count(count),
+          m_limit(limit)
+    {
+    }
+    XlsxFailure kind() const { return m_kind; }
+    // For TooManyRows and TooManyColumns: what the view needs, and what a sheet holds.
+    std::int64_t count() const { return m_count; }
+    std::int64_t limit() const { return m_limit; }
+
+private:
+    XlsxFailure m_kind;
+    std::int64_t m_count;
+    std::int64_t m_limit;
+};
+
 // Writes the grid as it is shown to an XLSX workbook at path (created or overwritten): the
 // visible columns in their order under their field names, the rows after filter and sort, every
 // group expanded, each group as a caption row ("field : value (count)", its totals of the footer
@@ -73,7 +105,8 @@ public:
 // (shown in the locale's short date format), texts as texts, nulls as empty cells.
 //
 // Rows are streamed (libxlsxwriter's constant-memory mode), so memory stays flat whatever the
-// row count. Throws std::runtime_error with libxlsxwriter's description on failure; the file may
+// row count. Throws XlsxError on failure (a view too large for a sheet is refused before the file
+// is opened; libxlsxwriter's failures carry its own description); the file may
 // then be partly written, so callers that must not lose an older file write to a temporary name.
 void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgress& progress = {});
 void writeXlsx(const GridEngine& engine, const QString& path);

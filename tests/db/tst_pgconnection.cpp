@@ -50,6 +50,14 @@ QStringList sessionSettings(PgConnection& connection)
     return query.fieldText(QStringLiteral("settings")).split(u' ');
 }
 
+QString serverApplicationName(PgConnection& connection)
+{
+    PgQuery query(QStringLiteral("dsApplicationName"), &connection);
+    query.setSql({QStringLiteral("select current_setting('application_name') as name")});
+    query.open();
+    return query.fieldText(QStringLiteral("name"));
+}
+
 using Setup = std::function<void(PgConnection&)>;
 
 } // namespace
@@ -76,6 +84,7 @@ private slots:
     void connectFailures();
     void lostSessionIsReplacedAtNextUse();
     void environmentIsNotRead();
+    void applicationNameIsTheConnectionsSetting();
 };
 
 void TestPgConnection::samePresentValueChangesNothing()
@@ -345,6 +354,23 @@ void TestPgConnection::environmentIsNotRead()
     for (const auto& [name, value] : variables)
         qunsetenv(name);
     QCOMPARE(seen, expected);
+}
+
+void TestPgConnection::applicationNameIsTheConnectionsSetting()
+{
+    // Unset, the session has none, whatever PGAPPNAME says.
+    qputenv("PGAPPNAME", "kv_from_environment");
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    QCOMPARE(connection.applicationName(), QString());
+    const QString unset = serverApplicationName(connection);
+    qunsetenv("PGAPPNAME");
+    QCOMPARE(unset, QString());
+
+    // Set, the server shows it for the session (from the next connect on).
+    connection.close();
+    connection.setApplicationName(QStringLiteral("kv_tool"));
+    QCOMPARE(serverApplicationName(connection), QStringLiteral("kv_tool"));
 }
 
 QTEST_GUILESS_MAIN(TestPgConnection)

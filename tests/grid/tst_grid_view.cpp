@@ -35,6 +35,19 @@ const QColor groupRow(0xF1, 0xEF, 0xE2);
 const QColor selection(0x31, 0x6A, 0xC5);
 const QColor inactive(0xA4, 0xC4, 0xEB);
 
+// A sheet of the test's own for the colour cases: each row kind in a colour of its own.
+grid::GridStyleSheet rowColorSheet()
+{
+    grid::GridStyleSheet sheet(QStringLiteral("rows"));
+    using E = grid::GridElement;
+    sheet.setStyle(E::ContentEven, {evenRow, Qt::black, {}});
+    sheet.setStyle(E::ContentOdd, {oddRow, Qt::black, {}});
+    sheet.setStyle(E::Group, {groupRow, {}, {}});
+    sheet.setStyle(E::Selection, {selection, Qt::white, {}});
+    sheet.setStyle(E::Inactive, {inactive, {}, {}});
+    return sheet;
+}
+
 table::TablePtr people()
 {
     return makeTable({{"nume", ValueKind::Text, 30},
@@ -81,6 +94,7 @@ struct Fixture {
     {
         window.resize(800, 500);
         grid = new grid::GridView(&window);
+        grid->setGridStyleSheet(rowColorSheet());
         grid->setGeometry(0, 0, 800, 500);
         grid->setColumns(columns());
         grid->setTable(people());
@@ -149,7 +163,7 @@ struct Fixture {
 
     // The colour painted at the right end of a row's "nume" cell (left-aligned text leaves it
     // blank).
-    QColor paintedRowColour(int row) const
+    QColor paintedRowColor(int row) const
     {
         grid::GridTableView* view = grid->tableView();
         const QRect rect = view->visualRect(model()->index(row, grid->engine().columnOf("nume")));
@@ -207,7 +221,7 @@ private slots:
     void beforeTheFirstLoadOnlyHeadersShow();
     void emptyTextAndFilterHintArePainted();
     void filterRowTypingAppliesAtEveryKeystroke();
-    void rowColoursAlternateByDisplayPosition();
+    void rowColorsAlternateByDisplayPosition();
     void focusedRowTakesSelectionOrInactive();
     void reloadKeepsFilterSortGroupingOrderAndWidths();
     void defaultAndGivenColumnWidths();
@@ -325,7 +339,7 @@ void GridViewTest::filterRowTypingAppliesAtEveryKeystroke()
     QVERIFY(!f.grid->filterPanel()->isVisible());
 }
 
-void GridViewTest::rowColoursAlternateByDisplayPosition()
+void GridViewTest::rowColorsAlternateByDisplayPosition()
 {
     Fixture f;
     const auto background = [&](int row) {
@@ -336,16 +350,16 @@ void GridViewTest::rowColoursAlternateByDisplayPosition()
     QCOMPARE(background(0), evenRow);
     QCOMPARE(background(1), oddRow);
     QCOMPARE(background(2), evenRow);
-    QCOMPARE(f.paintedRowColour(1), oddRow);
-    QCOMPARE(f.paintedRowColour(2), evenRow);
+    QCOMPARE(f.paintedRowColor(1), oddRow);
+    QCOMPARE(f.paintedRowColor(2), evenRow);
 
     // The filter drops "4": "3" moves up into the second position and takes the odd colour.
     f.grid->setColumnFilter("marca",
                             grid::ColumnFilter::single(grid::FilterOperator::NotEqual, "4"));
     QCOMPARE(f.column("marca"), (QStringList{"5", "3", "2", "1"}));
     QCOMPARE(background(1), oddRow);
-    QCOMPARE(f.paintedRowColour(1), oddRow);
-    QCOMPARE(f.paintedRowColour(2), evenRow);
+    QCOMPARE(f.paintedRowColor(1), oddRow);
+    QCOMPARE(f.paintedRowColor(2), evenRow);
 
     // Group rows count as positions and take the Group colour:
     // [HR] 2 [IT] 5 3 1
@@ -355,8 +369,8 @@ void GridViewTest::rowColoursAlternateByDisplayPosition()
     const QList<QColor> expected{groupRow, oddRow, groupRow, oddRow, evenRow, oddRow};
     for (int row = 0; row < f.rows(); ++row)
         QCOMPARE(background(row), expected[row]);
-    QCOMPARE(f.paintedRowColour(3), oddRow);
-    QCOMPARE(f.paintedRowColour(4), evenRow);
+    QCOMPARE(f.paintedRowColor(3), oddRow);
+    QCOMPARE(f.paintedRowColor(4), evenRow);
 }
 
 void GridViewTest::focusedRowTakesSelectionOrInactive()
@@ -364,12 +378,12 @@ void GridViewTest::focusedRowTakesSelectionOrInactive()
     Fixture f;
     f.grid->setFocusedRow(1);
     QTRY_VERIFY(f.grid->tableView()->hasFocus());
-    QCOMPARE(f.paintedRowColour(1), selection);
-    QCOMPARE(f.paintedRowColour(0), evenRow);
+    QCOMPARE(f.paintedRowColor(1), selection);
+    QCOMPARE(f.paintedRowColor(0), evenRow);
     // Typing in the filter row takes the focus from the rows; the focused row stays marked.
     f.filterEditor("dept")->setFocus();
     QTRY_VERIFY(!f.grid->tableView()->hasFocus());
-    QCOMPARE(f.paintedRowColour(1), inactive);
+    QCOMPARE(f.paintedRowColor(1), inactive);
 }
 
 void GridViewTest::reloadKeepsFilterSortGroupingOrderAndWidths()

@@ -1,9 +1,12 @@
-// Parts of the grid widget on their own: the "DevExpress" style sheet and the filter builder.
+// Parts of the grid widget on their own: the style sheet mechanism, the look without a sheet, the
+// filter builder and the export.
 
 #include "grid/GridTestTables.h"
 #include "grid/view/FilterBuilderDialog.h"
 #include "grid/view/FilterRow.h"
+#include "grid/view/GridHeader.h"
 #include "grid/view/GridStyleSheet.h"
+#include "grid/view/GridTableView.h"
 #include "grid/view/GridView.h"
 
 #include <QComboBox>
@@ -16,90 +19,71 @@ using grid::GridElement;
 using gridtest::makeTable;
 using table::ValueKind;
 
-Q_DECLARE_METATYPE(grid::GridElement)
-
 class GridViewPartsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void devExpressSheet_data();
-    void devExpressSheet();
     void unsetValuesFallBack();
+    void withoutASheetThePaletteColorsTheGrid();
     void builderRoundTripsConditions();
     void builderEditsTheGridFilter();
 };
 
-void GridViewPartsTest::devExpressSheet_data()
-{
-    QTest::addColumn<GridElement>("element");
-    QTest::addColumn<unsigned>("windowsBackground"); // as the form design stores it
-    QTest::addColumn<QString>("background");
-    QTest::addColumn<QString>("text");   // "" = not set
-    QTest::addColumn<int>("fontWeight"); // -1 = no font
-    const int regular = QFont::Normal;
-    const int bold = QFont::Bold;
-    QTest::newRow("Background") << GridElement::Background << 15793151u << "#fffbf0"
-                                << "" << -1;
-    QTest::newRow("Content") << GridElement::Content << 16247513u << "#d9eaf7"
-                             << "#000000" << regular;
-    QTest::newRow("ContentEven") << GridElement::ContentEven << 16247513u << "#d9eaf7"
-                                 << "#000000" << -1;
-    QTest::newRow("ContentOdd") << GridElement::ContentOdd << 16511978u << "#eaf3fb"
-                                << "#000000" << -1;
-    QTest::newRow("FilterBox") << GridElement::FilterBox << 14811135u << "#ffffe1"
-                               << "#000000" << -1;
-    QTest::newRow("IncSearch") << GridElement::IncSearch << 4707838u << "#fed547"
-                               << "#000000" << -1;
-    QTest::newRow("Footer") << GridElement::Footer << 14811135u << "#ffffe1"
-                            << "#000080" << bold;
-    QTest::newRow("Group") << GridElement::Group << 14872561u << "#f1efe2"
-                           << "" << -1;
-    QTest::newRow("GroupByBox") << GridElement::GroupByBox << 4707838u << "#fed547"
-                                << "#000000" << -1;
-    QTest::newRow("Header") << GridElement::Header << 12937777u << "#316ac5"
-                            << "#ffffff" << bold;
-    QTest::newRow("Inactive") << GridElement::Inactive << 15451300u << "#a4c4eb"
-                              << "" << -1;
-    QTest::newRow("Indicator") << GridElement::Indicator << 15451300u << "#a4c4eb"
-                               << "" << -1;
-    QTest::newRow("Preview") << GridElement::Preview << 14811135u << "#ffffe1"
-                             << "#000080" << bold;
-    QTest::newRow("Selection") << GridElement::Selection << 12937777u << "#316ac5"
-                               << "#ffffff" << -1;
-}
-
-void GridViewPartsTest::devExpressSheet()
-{
-    QFETCH(GridElement, element);
-    QFETCH(unsigned, windowsBackground);
-    QFETCH(QString, background);
-    QFETCH(QString, text);
-    QFETCH(int, fontWeight);
-    const grid::GridStyleSheet sheet = grid::GridStyleSheet::devExpress();
-    QCOMPARE(sheet.caption(), QString("DevExpress"));
-    const grid::GridStyle& style = sheet.style(element);
-    QVERIFY(style.background);
-    QCOMPARE(style.background->name(), background);
-    QCOMPARE(grid::fromWindowsColor(windowsBackground).name(), background);
-    QCOMPARE(style.textColor ? style.textColor->name() : QString(), text);
-    QCOMPARE(style.font.has_value(), fontWeight >= 0);
-    if (style.font) {
-        QCOMPARE(style.font->family(), QString("MS Sans Serif"));
-        QCOMPARE(style.font->pixelSize(), 11); // height -11: 8 pt at 96 DPI
-        QCOMPARE(int(style.font->weight()), fontWeight);
-    }
-}
-
 void GridViewPartsTest::unsetValuesFallBack()
 {
-    const grid::GridStyleSheet sheet = grid::GridStyleSheet::devExpress();
+    grid::GridStyleSheet sheet(QStringLiteral("test"));
+    sheet.setStyle(GridElement::Inactive, {QColor(0xA4, 0xC4, 0xEB), {}, {}});
+    sheet.setStyle(GridElement::Header, {{}, Qt::white, QFont("Arial", 7)});
     const QFont gridFont("Segoe UI", 9);
-    // Row styles set no font: data cells keep the grid's font; Inactive keeps the text colour.
+    // Each value left unset takes the fallback, element by element and value by value.
     QCOMPARE(sheet.font(GridElement::ContentEven, gridFont), gridFont);
     QCOMPARE(sheet.textColor(GridElement::Inactive, Qt::black), QColor(Qt::black));
     QCOMPARE(sheet.background(GridElement::Inactive, Qt::red), QColor(0xA4, 0xC4, 0xEB));
+    QCOMPARE(sheet.background(GridElement::Header, Qt::gray), QColor(Qt::gray));
+    QCOMPARE(sheet.textColor(GridElement::Header, Qt::black), QColor(Qt::white));
+    QCOMPARE(sheet.font(GridElement::Header, gridFont), QFont("Arial", 7));
     const grid::GridStyleSheet empty;
     QCOMPARE(empty.background(GridElement::Header, Qt::gray), QColor(Qt::gray));
+    // A form design's colour value is 0x00BBGGRR.
+    QCOMPARE(grid::fromWindowsColor(12937777u), QColor(0x31, 0x6A, 0xC5));
+}
+
+void GridViewPartsTest::withoutASheetThePaletteColorsTheGrid()
+{
+    // Colours no style would pick, so that only the palette can have put them there.
+    QWidget window;
+    QPalette palette = window.palette();
+    const QColor base(0x12, 0x34, 0x56);
+    const QColor button(0x65, 0x43, 0x21);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Button, button);
+    window.setPalette(palette);
+    window.resize(400, 300);
+    auto* grid = new grid::GridView(&window);
+    grid->setGeometry(0, 0, 400, 300);
+    grid->setColumns({{"nume", 120}});
+    grid->setTable(makeTable({{"nume", ValueKind::Text, 30}},
+                             {{std::string("Ion")}, {std::string("Ana")}, {std::string("Dan")}}));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(grid->gridStyleSheet().caption(), QString());
+    grid::GridTableView* view = grid->tableView();
+    QVERIFY(!view->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+    const QImage rows = view->viewport()->grab().toImage();
+    const qreal ratio = rows.devicePixelRatio();
+    for (int row : {1, 2}) { // even and odd rows alike, away from the focused first row
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QCOMPARE(rows.pixelColor(
+                     QPoint(int((cell.right() - 4) * ratio), int(cell.center().y() * ratio))),
+                 base);
+    }
+    // The header's sections, where the caption leaves them blank.
+    grid::GridHeader* header = grid->header();
+    const QImage sections = header->viewport()->grab().toImage();
+    QCOMPARE(sections.pixelColor(QPoint(int((header->sectionViewportPosition(0) + 3) * ratio),
+                                        int((header->sectionHeight() - 3) * ratio))),
+             button);
 }
 
 void GridViewPartsTest::builderRoundTripsConditions()

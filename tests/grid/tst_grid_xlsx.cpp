@@ -60,6 +60,7 @@ private slots:
     void ungroupedViewWithoutFooterAndLongTexts();
     void groupTotalsInTheCaptionRowAndHiddenColumnsLeftOut();
     void snapshotKeepsTheViewOfItsMoment();
+    void groupRowsTakeTheFillTheCallerGives();
     void progressAndStopBetweenRows();
     void failureCarriesTheLibraryMessage();
     void viewTooLongForOneSheetIsRefusedBeforeWriting();
@@ -260,6 +261,26 @@ int openFileCount()
 
 } // namespace
 
+void GridXlsxTest::groupRowsTakeTheFillTheCallerGives()
+{
+    grid::GridEngine engine;
+    engine.setTable(makeTable({{"dept", ValueKind::Text, 5}, {"n", ValueKind::Float}},
+                              {{std::string("IT"), 1.0}, {std::string("HR"), 2.0}}));
+    engine.setFooterSummary("n", "#,##0");
+    engine.groupBy("dept");
+    grid::XlsxSnapshot sheet = grid::snapshotForXlsx(engine);
+    const auto styles = [&](const QString& name) {
+        const QString path = m_dir.filePath(name);
+        grid::writeXlsx(sheet, path);
+        return QString::fromUtf8(unzipMember(path, "xl/styles.xml"));
+    };
+    // Without a fill the caption rows are only bold: no format of the workbook fills a cell.
+    QVERIFY(!styles("plain.xlsx").contains("patternType=\"solid\""));
+    // The fill given, on the captions and their totals.
+    sheet.groupFill = 0x123456;
+    QVERIFY(styles("filled.xlsx").contains("<fgColor rgb=\"FF123456\"/>"));
+}
+
 void GridXlsxTest::progressAndStopBetweenRows()
 {
     table::Column numbers("n", ValueKind::Float);
@@ -298,7 +319,8 @@ void GridXlsxTest::failureCarriesTheLibraryMessage()
     try {
         grid::writeXlsx(engine, path);
         QFAIL("writing into a missing folder succeeded");
-    } catch (const std::runtime_error& error) {
+    } catch (const grid::XlsxError& error) {
+        QCOMPARE(error.kind(), grid::XlsxFailure::Library);
         QCOMPARE(QString::fromUtf8(error.what()),
                  QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)));
     }
@@ -319,9 +341,10 @@ void GridXlsxTest::viewTooLongForOneSheetIsRefusedBeforeWriting()
     try {
         grid::writeXlsx(engine, path);
         QFAIL("a view longer than a sheet was written");
-    } catch (const std::runtime_error& error) {
-        QCOMPARE(QString::fromUtf8(error.what()),
-                 QString("Prea multe randuri pentru o foaie Excel: 1048577 (cel mult 1048576)"));
+    } catch (const grid::XlsxError& error) {
+        QCOMPARE(error.kind(), grid::XlsxFailure::TooManyRows);
+        QCOMPARE(error.count(), std::int64_t{1048577});
+        QCOMPARE(error.limit(), std::int64_t{1048576});
     }
     QVERIFY(!QFile::exists(path));
 }

@@ -1,9 +1,11 @@
 #include "ReportHarness.h"
 
+#include "grid/xlsx/XlsxWriter.h"
 #include "platform/LinkLabel.h"
 #include "platform/ShellFolders.h"
 #include "platform/ShellOpen.h"
 #include "reports/ReportExport.h"
+#include "reports/WorkbookExport.h"
 #include "support/XlsxSheet.h"
 
 #include <QDir>
@@ -57,6 +59,7 @@ QStringList sheetColumn(const QList<QStringList>& rows, const QString& header)
 } // namespace
 
 Q_DECLARE_METATYPE(platform::PathStyle)
+Q_DECLARE_METATYPE(grid::XlsxFailure)
 
 class TestReportExport : public QObject {
     Q_OBJECT
@@ -66,6 +69,8 @@ private slots:
     void extensionRule();
     void proposedName_data();
     void proposedName();
+    void writerFailuresWorded_data();
+    void writerFailuresWorded();
     void noRowsRefusedWithoutDialog();
     void exportWritesViewAndShowsPath();
     void exportWithEveryRowFilteredOut();
@@ -150,6 +155,32 @@ void TestReportExport::proposedName()
     QCOMPARE(proposedExportName("/f", "AnRemunerareAng_", shortDate), name);
 }
 
+void TestReportExport::writerFailuresWorded_data()
+{
+    QTest::addColumn<grid::XlsxFailure>("kind");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("rows") << grid::XlsxFailure::TooManyRows << qint64(1048577) << qint64(1048576)
+                          << "Prea multe randuri pentru o foaie Excel: 1048577 (cel mult 1048576)";
+    QTest::newRow("columns") << grid::XlsxFailure::TooManyColumns << qint64(16385) << qint64(16384)
+                             << "Prea multe coloane pentru o foaie Excel";
+    // The library's own description passes through as it is.
+    QTest::newRow("library") << grid::XlsxFailure::Library << qint64(0) << qint64(0)
+                             << "Error creating output xlsx file. Usually a permissions error.";
+}
+
+void TestReportExport::writerFailuresWorded()
+{
+    QFETCH(grid::XlsxFailure, kind);
+    QFETCH(qint64, count);
+    QFETCH(qint64, limit);
+    QFETCH(QString, reason);
+    const grid::XlsxError error(
+        kind, "Error creating output xlsx file. Usually a permissions error.", count, limit);
+    QCOMPARE(workbookFailureReason(error), reason);
+}
+
 void TestReportExport::noRowsRefusedWithoutDialog()
 {
     KV_REQUIRE_DATABASES();
@@ -199,6 +230,13 @@ void TestReportExport::exportWritesViewAndShowsPath()
     rows = sheetRows(written);
     QCOMPARE(sheetColumn(rows, "nume_prenume"), (QStringList{"ALBU ANA", "ALBU ANA"}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Raport.xlsx"});
+
+    // Grouped, the caption rows are filled in the grid's group colour (the report sheet's).
+    w.cxGrid1->groupBy("gender");
+    ReportHarness::answerSaveDialog(w.SaveDialog1, written);
+    QCOMPARE(h.press(w.cxButton1), QStringList());
+    QVERIFY(
+        xlsxsheet::unzipMember(written, "xl/styles.xml").contains("<fgColor rgb=\"FFF1EFE2\"/>"));
 }
 
 void TestReportExport::exportWithEveryRowFilteredOut()

@@ -93,6 +93,12 @@ void TestReportWindows::statementWindowLayout()
     QVERIFY(w.LabelPathSave->x() > w.Label6->geometry().right());
     QCOMPARE(w.cxGrid1->geometry(), QRect(8, 48, 813, 505));
     QCOMPARE(w.cxGrid1->engine().columnCount(), 57);
+    // The grid wears the data module's style sheet, the program's own look.
+    const grid::GridStyleSheet& sheet = w.cxGrid1->gridStyleSheet();
+    const grid::GridStyleSheet& programSheet = h.objects->dmCon->GridTableViewStyleSheetDevExpress;
+    QCOMPARE(sheet.caption(), QString("DevExpress"));
+    for (const auto element : {grid::GridElement::Header, grid::GridElement::ContentOdd})
+        QCOMPARE(sheet.style(element).background, programSheet.style(element).background);
     QVERIFY(!w.cxButton2->isDefault() && !w.cxButton1->isDefault());
     // The grid keeps its margins and the export line its distance to the bottom edge.
     w.show();
