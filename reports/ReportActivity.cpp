@@ -1,11 +1,11 @@
 #include "reports/ReportActivity.h"
 
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include <QEvent>
 #include <QWidget>
 
-ReportActivity::ReportActivity(QWidget* window, grid::GridView* grid,
+ReportActivity::ReportActivity(QWidget* window, grid::GridWidget* grid,
                                const QList<QWidget*>& controls)
     : QObject(window),
       m_window(window),

@@ -8,7 +8,7 @@
 
 class QWidget;
 namespace grid {
-class GridView;
+class GridWidget;
 }
 
 // What a report window is busy with: a load or an export, one at a time. While it is busy the
@@ -18,7 +18,7 @@ class GridView;
 class ReportActivity : public QObject {
     Q_OBJECT
 public:
-    ReportActivity(QWidget* window, grid::GridView* grid, const QList<QWidget*>& controls);
+    ReportActivity(QWidget* window, grid::GridWidget* grid, const QList<QWidget*>& controls);
 
     // Marks the window busy with work that stopWork stops; false (and nothing changes) when it is
     // busy already.
@@ -39,7 +39,7 @@ private:
     void setControlsEnabled(bool enabled);
 
     QWidget* m_window;
-    grid::GridView* m_grid;
+    grid::GridWidget* m_grid;
     QList<QPointer<QWidget>> m_controls;
     std::function<void()> m_stopWork;
     bool m_busy = false;

@@ -1,7 +1,7 @@
 #include "reports/ReportExport.h"
 
 #include "db/PgQuery.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "platform/ShellFolders.h"
 #include "platform/ShellOpen.h"
 #include "platform/ShortDate.h"

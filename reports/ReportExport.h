@@ -11,7 +11,7 @@ namespace db {
 class PgQuery;
 }
 namespace grid {
-class GridView;
+class GridWidget;
 }
 
 // What one report window hands to the export: its query (whose rows are counted), its grid
@@ -19,7 +19,7 @@ class GridView;
 // the window's background writer.
 struct ReportExportLine {
     db::PgQuery* query;
-    grid::GridView* grid;
+    grid::GridWidget* grid;
     QFileDialog* saveDialog;
     QLabel* lastFileLabel;
     QString filePrefix; // "AnalizaStat_" or "AnRemunerareAng_"

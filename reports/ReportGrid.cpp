@@ -4,7 +4,7 @@
 #include "grid/view/GridTableView.h"
 #include "session/u_dmCon.h"
 
-void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule,
+void setUpReportGrid(grid::GridWidget& grid, const TdmCon& dataModule,
                      const QList<grid::ColumnSpec>& columns)
 {
     grid.setObjectName(QStringLiteral("cxGrid1"));
@@ -13,7 +13,7 @@ void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule,
     grid.setColumns(columns);
 }
 
-ReportDataSource::ReportDataSource(db::PgQuery& query, grid::GridView& grid, QObject* parent)
+ReportDataSource::ReportDataSource(db::PgQuery& query, grid::GridWidget& grid, QObject* parent)
     : QObject(parent),
       m_query(query),
       m_grid(grid)
@@ -33,7 +33,7 @@ void ReportDataSource::showRows()
         m_grid.setTable(m_query.table());
 }
 
-db::PgQuery::RowsPreparation gridPreparation(const grid::GridView& grid)
+db::PgQuery::RowsPreparation gridPreparation(const grid::GridWidget& grid)
 {
     // What the grid needs is read now, on the grid's thread; the worker only reads the copy.
     return [needs = grid.engine().columnNeeds()](const table::TablePtr& rows) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/PgQuery.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include <QObject>
 
@@ -10,7 +10,7 @@ class TdmCon;
 // The settings both report grids share: the data module's style sheet, the given columns (named
 // after their result columns, with a width of their own or the default one) and the object names
 // the rest of the program knows them by.
-void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule,
+void setUpReportGrid(grid::GridWidget& grid, const TdmCon& dataModule,
                      const QList<grid::ColumnSpec>& columns);
 
 // The data source between a report query and its grid: the grid shows the query's rows whenever
@@ -18,15 +18,15 @@ void setUpReportGrid(grid::GridView& grid, const TdmCon& dataModule,
 class ReportDataSource : public QObject {
     Q_OBJECT
 public:
-    ReportDataSource(db::PgQuery& query, grid::GridView& grid, QObject* parent = nullptr);
+    ReportDataSource(db::PgQuery& query, grid::GridWidget& grid, QObject* parent = nullptr);
 
 private:
     void showRows();
 
     db::PgQuery& m_query;
-    grid::GridView& m_grid;
+    grid::GridWidget& m_grid;
 };
 
 // For a report query's background load: the grid's data for the new rows (search copies, sort
 // ranks for the grid's sorting), made on the load's worker thread as the grid stands now.
-db::PgQuery::RowsPreparation gridPreparation(const grid::GridView& grid);
+db::PgQuery::RowsPreparation gridPreparation(const grid::GridWidget& grid);

@@ -1,13 +1,13 @@
 #include "reports/ReportLoader.h"
 
 #include "db/PgQuery.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "platform/ErrorDisplay.h"
 #include "reports/LoadProgressStrip.h"
 #include "reports/ReportActivity.h"
 #include "reports/ReportGrid.h"
 
-ReportLoader::ReportLoader(QWidget* window, db::PgQuery& query, grid::GridView* grid,
+ReportLoader::ReportLoader(QWidget* window, db::PgQuery& query, grid::GridWidget* grid,
                            const QList<QWidget*>& controls)
     : QObject(window),
       m_query(query),
@@ -21,7 +21,7 @@ ReportLoader::ReportLoader(QWidget* window, db::PgQuery& query, grid::GridView* 
     // The navigator's Refresh re-runs what was loaded, with the parameter values of that load;
     // before the first load there is nothing to re-run (only the report's own button sets the
     // values, such as the dates).
-    connect(grid, &grid::GridView::refreshRequested, this, platform::guarded([this] {
+    connect(grid, &grid::GridWidget::refreshRequested, this, platform::guarded([this] {
                 if (m_query.isActive())
                     load();
             }));

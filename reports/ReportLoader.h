@@ -11,7 +11,7 @@ class LoadProgressStrip;
 class ReportActivity;
 class QWidget;
 namespace grid {
-class GridView;
+class GridWidget;
 }
 
 // A report window's load on a worker thread. The window keeps answering: the strip below the
@@ -28,7 +28,7 @@ public:
     };
 
     // controls: the window's controls that wait while it is busy (see ReportActivity).
-    ReportLoader(QWidget* window, db::PgQuery& query, grid::GridView* grid,
+    ReportLoader(QWidget* window, db::PgQuery& query, grid::GridWidget* grid,
                  const QList<QWidget*>& controls);
 
     // Opens the query, or re-runs it when open. Does nothing while the window is busy.
@@ -42,7 +42,7 @@ private:
     void finish(db::PgQuery::RunOutcome outcome, const QString& message);
 
     db::PgQuery& m_query;
-    grid::GridView* m_grid;
+    grid::GridWidget* m_grid;
     ReportActivity* m_activity;
     LoadProgressStrip* m_strip;
     Outcomes m_outcomes;

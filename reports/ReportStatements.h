@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include <QList>
 

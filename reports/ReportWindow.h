@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +30,7 @@ QFileDialog* createSaveDialog(QWidget* window);
 struct ReportWindowParts {
     QWidget* window;
     db::PgQuery* query;
-    grid::GridView* grid;
+    grid::GridWidget* grid;
     QPushButton* loadButton;
     QPushButton* exportButton;
     QLabel* exportCaption;

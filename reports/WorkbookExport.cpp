@@ -1,7 +1,7 @@
 #include "reports/WorkbookExport.h"
 
 #include "grid/view/GridStyleSheet.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "grid/xlsx/XlsxWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorDisplay.h"
@@ -125,7 +125,7 @@ WorkbookExport::~WorkbookExport()
     }
 }
 
-void WorkbookExport::start(const grid::GridView& grid, const QString& target,
+void WorkbookExport::start(const grid::GridWidget& grid, const QString& target,
                            std::function<void()> written)
 {
     if (m_run)

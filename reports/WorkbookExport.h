@@ -11,7 +11,7 @@ class QProgressDialog;
 class QWidget;
 class ReportActivity;
 namespace grid {
-class GridView;
+class GridWidget;
 class XlsxError;
 }
 
@@ -31,7 +31,7 @@ public:
     // Starts writing the grid's view to target; written() runs once the workbook is in place.
     // A target that may not be replaced is refused at once (platform::FileError, the message an
     // export shows); later failures are shown by the top-level error display.
-    void start(const grid::GridView& grid, const QString& target, std::function<void()> written);
+    void start(const grid::GridWidget& grid, const QString& target, std::function<void()> written);
     void cancel();
     bool isRunning() const { return m_run != nullptr; }
     QProgressDialog* progressDialog() const { return m_dialog; }

@@ -6,7 +6,7 @@
 // Options set the grid up as a user would, so that a screenshot shows a given state.
 #include "bench/common/SampleTables.h"
 #include "grid/view/GridTableView.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     window.setWindowTitle("Grid demo");
     // The report windows' font; the grid's data cells use it.
     window.setFont(QFont("Segoe UI", 9));
-    auto* grid = new grid::GridView(&window);
+    auto* grid = new grid::GridWidget(&window);
     window.setCentralWidget(grid);
     grid->setColumns({{"marca", 50},
                       {"nume_prenume", -1},
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
                       {"spor_ccm25", -1}});
     const int rows = parser.value(rowsOption).toInt();
     grid->setTable(sampleTable(rows));
-    QObject::connect(grid, &grid::GridView::refreshRequested, grid,
+    QObject::connect(grid, &grid::GridWidget::refreshRequested, grid,
                      [grid, rows] { grid->setTable(sampleTable(rows)); });
 
     for (const QString& field : parser.values(groupOption))

@@ -1,5 +1,5 @@
 // What the grid widget adds on top of its engine, on 1,000,000 rows:
-// - medians of several runs, GridView against a bare GridEngine doing the same work (the floor):
+// - medians of several runs, GridWidget against a bare GridEngine doing the same work (the floor):
 //   load, a filter-row keystroke, clearing it, a header sort, grouping, and painting one screen;
 // - on 33 columns with one of 100,000 distinct names: the header drop-down and its search box,
 //   and painting with hidden and frozen columns, against targets.
@@ -10,7 +10,7 @@
 #include "bench/common/SampleTables.h"
 #include "grid/engine/GridEngine.h"
 #include "grid/view/GridTableView.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "grid/view/ValueFilterPopup.h"
 #include "grid/view/ValueSearch.h"
 
@@ -36,7 +36,7 @@ double timeMs(const std::function<void()>& work)
 
 struct Step {
     const char* name;
-    std::function<void(grid::GridView&)> onView;
+    std::function<void(grid::GridWidget&)> onView;
     std::function<void(grid::GridEngine&)> onEngine;
 };
 
@@ -44,26 +44,26 @@ void benchSteps(std::size_t rows, int runs)
 {
     const table::TablePtr table = makePayroll({rows, 3, 1, 0});
     const std::vector<Step> steps{
-        {"load", [&](grid::GridView& v) { v.setTable(table); },
+        {"load", [&](grid::GridWidget& v) { v.setTable(table); },
          [&](grid::GridEngine& e) { e.setTable(table); }},
         {"filter keystroke 'pop%'",
-         [](grid::GridView& v) { v.setFilterRowText("nume_prenume", "pop%"); },
+         [](grid::GridWidget& v) { v.setFilterRowText("nume_prenume", "pop%"); },
          [](grid::GridEngine& e) { e.setFilterRowText("nume_prenume", "pop%"); }},
-        {"clear filter", [](grid::GridView& v) { v.setFilterRowText("nume_prenume", ""); },
+        {"clear filter", [](grid::GridWidget& v) { v.setFilterRowText("nume_prenume", ""); },
          [](grid::GridEngine& e) { e.setFilterRowText("nume_prenume", ""); }},
-        {"sort text (header click)", [](grid::GridView& v) { v.toggleSort("nume_prenume"); },
+        {"sort text (header click)", [](grid::GridWidget& v) { v.toggleSort("nume_prenume"); },
          [](grid::GridEngine& e) { e.toggleSort("nume_prenume"); }},
-        {"group by a 50-value column", [](grid::GridView& v) { v.groupBy("departament"); },
+        {"group by a 50-value column", [](grid::GridWidget& v) { v.groupBy("departament"); },
          [](grid::GridEngine& e) { e.groupBy("departament"); }},
-        {"expand all", [](grid::GridView& v) { v.expandAll(); },
+        {"expand all", [](grid::GridWidget& v) { v.expandAll(); },
          [](grid::GridEngine& e) { e.expandAll(); }},
-        {"ungroup", [](grid::GridView& v) { v.ungroup("departament"); },
+        {"ungroup", [](grid::GridWidget& v) { v.ungroup("departament"); },
          [](grid::GridEngine& e) { e.ungroup("departament"); }},
     };
     std::vector<std::vector<double>> viewTimes(steps.size()), engineTimes(steps.size()),
         paintTimes(1);
     for (int run = 0; run < runs; ++run) {
-        grid::GridView view;
+        grid::GridWidget view;
         view.resize(1200, 700);
         view.show();
         QApplication::processEvents();
@@ -77,7 +77,7 @@ void benchSteps(std::size_t rows, int runs)
     }
 
     std::printf("%zu rows, median of %d runs (ms)\n", rows, runs);
-    std::printf("%-30s %10s %10s %8s\n", "step", "GridView", "engine", "ratio");
+    std::printf("%-30s %10s %10s %8s\n", "step", "GridWidget", "engine", "ratio");
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const double v = median(viewTimes[i]);
         const double e = median(engineTimes[i]);
@@ -95,7 +95,7 @@ double shownMs(const std::function<void()>& work)
     });
 }
 
-grid::ValueFilterPopup* openPopup(grid::GridView& view)
+grid::ValueFilterPopup* openPopup(grid::GridWidget& view)
 {
     for (auto* popup : view.findChildren<grid::ValueFilterPopup*>())
         if (popup->isVisible())
@@ -103,14 +103,14 @@ grid::ValueFilterPopup* openPopup(grid::GridView& view)
     return nullptr;
 }
 
-void closePopups(grid::GridView& view)
+void closePopups(grid::GridWidget& view)
 {
     for (auto* popup : view.findChildren<grid::ValueFilterPopup*>())
         popup->close();
     QApplication::processEvents();
 }
 
-void benchDropDown(grid::GridView& view, int runs)
+void benchDropDown(grid::GridWidget& view, int runs)
 {
     const int column = view.engine().columnOf("nume_anterior");
     report("open the drop-down, first time (ranks built)",
@@ -149,7 +149,7 @@ void benchDropDown(grid::GridView& view, int runs)
 }
 
 // Paint of one screen of cells, processor time (median of many grabs).
-double paintMs(grid::GridView& view, int runs)
+double paintMs(grid::GridWidget& view, int runs)
 {
     QApplication::processEvents();
     Samples times;
@@ -158,7 +158,7 @@ double paintMs(grid::GridView& view, int runs)
     return times.median();
 }
 
-void benchPaint(grid::GridView& view, int runs)
+void benchPaint(grid::GridWidget& view, int runs)
 {
     const int paintRuns = std::max(31, runs * 6);
     const double plain = report("paint one screen", paintMs(view, paintRuns));
@@ -182,7 +182,7 @@ void benchView(std::size_t rows, int runs)
     std::printf("Grid view: %zu rows x %zu columns (the engine's, and nume_anterior: 100,000 "
                 "names)\n",
                 rows, table->columnCount());
-    grid::GridView view;
+    grid::GridWidget view;
     QList<grid::ColumnSpec> columns;
     for (std::size_t c = 0; c < table->columnCount(); ++c)
         columns.append({table->column(c).qName(), 80});

@@ -3,7 +3,7 @@
 #include "bench/common/UiTimerGap.h"
 #include "grid/view/GridItemModel.h"
 #include "grid/view/GridTableView.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "platform/LinkLabel.h"
 #include "reports/LoadProgressStrip.h"
 #include "reports/ReportActivity.h"
@@ -92,7 +92,7 @@ bool waitForPaint(const PaintCounter& paints, int before)
 
 } // namespace
 
-PressTiming pressAndWaitForPaint(QPushButton& button, grid::GridView& grid)
+PressTiming pressAndWaitForPaint(QPushButton& button, grid::GridWidget& grid)
 {
     settle();
     ReportActivity& activity = activityOf(button.window());

@@ -11,7 +11,7 @@
 class QPushButton;
 class TfAnalizaStat;
 namespace grid {
-class GridView;
+class GridWidget;
 }
 
 namespace bench {
@@ -27,7 +27,7 @@ struct PressTiming {
 
 // Lets the window settle (pending layout and paints), then presses the button and runs the event
 // loop until the window's load has ended and the grid's viewport has painted.
-PressTiming pressAndWaitForPaint(QPushButton& button, grid::GridView& grid);
+PressTiming pressAndWaitForPaint(QPushButton& button, grid::GridWidget& grid);
 
 // Presses the button, waits until the server has been working on the statement for a while
 // (no row received yet), then presses the progress strip's Cancel. Returns the seconds from the

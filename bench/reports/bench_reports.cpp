@@ -26,7 +26,7 @@
 
 #include "app/ProgramObjects.h"
 #include "db/PgQuery.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "platform/ApplicationName.h"
 #include "platform/ErrorDisplay.h"
 #include "reports/u_fAnRemunerareSalariati.h"
@@ -105,7 +105,7 @@ struct ReportCase {
     const char* title;
     QWidget* window;
     QPushButton* button;
-    grid::GridView* grid;
+    grid::GridWidget* grid;
     db::PgQuery* query;
     QString sqlFile;
     QStringList psqlVariables; // -v name=value pairs binding the statement's parameters
@@ -255,7 +255,7 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
 // over the rows left (engine filter, footer sum, model reset and repaint).
 void measureFooterKeystroke(TfAnRemunerareSalariati& window, int runs)
 {
-    grid::GridView& grid = *window.cxGrid1;
+    grid::GridWidget& grid = *window.cxGrid1;
     const grid::GridEngine& engine = grid.engine();
     const int column = engine.columnOf(QStringLiteral("ore_libere_platite"));
     std::vector<double> times;

@@ -10,7 +10,7 @@
 #include "grid/view/GridFooter.h"
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridTableView.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,12 +117,12 @@ private:
 
 struct Fixture {
     QWidget window;
-    grid::GridView* grid;
+    grid::GridWidget* grid;
 
     Fixture()
     {
         window.resize(600, 400);
-        grid = new grid::GridView(&window);
+        grid = new grid::GridWidget(&window);
         grid->setGeometry(0, 0, 600, 400);
         grid->setColumns(wideColumns());
         grid->setTable(wideTable());

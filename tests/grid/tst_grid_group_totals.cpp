@@ -5,7 +5,7 @@
 #include "grid/engine/GridEngine.h"
 #include "grid/view/GridItemModel.h"
 #include "grid/view/GridTableView.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include <QtTest>
 
@@ -98,7 +98,7 @@ void GroupTotalsTest::totalsFollowTheFilter()
 
 void GroupTotalsTest::groupRowShowsAndReadsItsTotal()
 {
-    grid::GridView grid;
+    grid::GridWidget grid;
     grid.resize(700, 400);
     grid.setColumns({{"dept", -1}, {"marca", 60}, {"ore", -1}});
     grid.setTable(hours());

@@ -4,7 +4,7 @@
 
 #include "grid/GridTestTables.h"
 #include "grid/view/GridTableView.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "grid/view/ValueFilterPopup.h"
 #include "grid/view/ValueSearch.h"
 
@@ -73,12 +73,12 @@ void typeInto(QWidget* box, const QString& text)
 
 struct Fixture {
     QWidget window;
-    grid::GridView* grid;
+    grid::GridWidget* grid;
 
     Fixture()
     {
         window.resize(700, 400);
-        grid = new grid::GridView(&window);
+        grid = new grid::GridWidget(&window);
         grid->setGeometry(0, 0, 700, 400);
         grid->setColumns({{"nume", -1}, {"ore", -1}, {"data", -1}});
         grid->setTable(people());

@@ -9,7 +9,7 @@
 #include "grid/view/GridItemModel.h"
 #include "grid/view/GridNavigator.h"
 #include "grid/view/GridTableView.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "grid/view/GroupByBox.h"
 #include "grid/view/ValueFilterPopup.h"
 
@@ -88,12 +88,12 @@ QList<grid::ColumnSpec> columns()
 // A shown grid with the sample rows, the rows focused.
 struct Fixture {
     QWidget window;
-    grid::GridView* grid;
+    grid::GridWidget* grid;
 
     Fixture()
     {
         window.resize(800, 500);
-        grid = new grid::GridView(&window);
+        grid = new grid::GridWidget(&window);
         grid->setGridStyleSheet(rowColorSheet());
         grid->setGeometry(0, 0, 800, 500);
         grid->setColumns(columns());
@@ -246,7 +246,7 @@ private slots:
 void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
 {
     QWidget window;
-    auto* grid = new grid::GridView(&window);
+    auto* grid = new grid::GridWidget(&window);
     grid->setColumns(columns());
     window.resize(600, 300);
     grid->resize(600, 300);
@@ -429,7 +429,7 @@ void GridViewTest::defaultAndGivenColumnWidths()
 
     // Kinds declared before any rows arrive size the columns from the start, and the first
     // rows change nothing.
-    grid::GridView fresh;
+    grid::GridWidget fresh;
     fresh.setColumns({{"nume", -1, ValueKind::Text, 30},
                       {"dept", -1, ValueKind::Text, 10},
                       {"marca", -1, ValueKind::Integer},
@@ -644,7 +644,7 @@ void GridViewTest::navigatorButtonsFollowThePosition()
     QCOMPARE(enabled({B::Refresh, B::SaveBookmark, B::GotoBookmark, B::Filter}),
              QString("Refresh+ Save Bookmark+ Go to Bookmark- Filter+"));
 
-    QSignalSpy refresh(f.grid, &grid::GridView::refreshRequested);
+    QSignalSpy refresh(f.grid, &grid::GridWidget::refreshRequested);
     f.button(B::Refresh)->click();
     QCOMPARE(refresh.count(), 1);
 
@@ -660,7 +660,7 @@ void GridViewTest::navigatorButtonsFollowThePosition()
     QCOMPARE(enabled({B::SaveBookmark}), QString("Save Bookmark-"));
 
     // Never loaded: nothing to refresh either.
-    grid::GridView fresh;
+    grid::GridWidget fresh;
     fresh.setColumns(columns());
     QCOMPARE(fresh.navigator()->button(B::Refresh)->isEnabled(), false);
     QCOMPARE(fresh.navigator()->button(B::GotoBookmark)->isEnabled(), false);

@@ -7,7 +7,7 @@
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridStyleSheet.h"
 #include "grid/view/GridTableView.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,7 +59,7 @@ void GridViewPartsTest::withoutASheetThePaletteColorsTheGrid()
     palette.setColor(QPalette::Button, button);
     window.setPalette(palette);
     window.resize(400, 300);
-    auto* grid = new grid::GridView(&window);
+    auto* grid = new grid::GridWidget(&window);
     grid->setGeometry(0, 0, 400, 300);
     grid->setColumns({{"nume", 120}});
     grid->setTable(makeTable({{"nume", ValueKind::Text, 30}},
@@ -114,7 +114,7 @@ void GridViewPartsTest::builderRoundTripsConditions()
 
 void GridViewPartsTest::builderEditsTheGridFilter()
 {
-    grid::GridView grid;
+    grid::GridWidget grid;
     grid.setTable(makeTable(
         {{"nume", ValueKind::Text, 30}, {"marca", ValueKind::Integer}},
         {{std::string("Ion"), 1.0}, {std::string("Ioana"), 2.0}, {std::string("Dan"), 3.0}}));

@@ -4,7 +4,7 @@
 // database (the sign-in itself is tested elsewhere), errors recorded instead of shown in a box.
 
 #include "app/ProgramObjects.h"
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 #include "platform/ApplicationName.h"
 #include "platform/ErrorDisplay.h"
 #include "reports/ReportActivity.h"

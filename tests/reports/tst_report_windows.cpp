@@ -50,7 +50,7 @@ bool showActive(QWidget& window)
 }
 
 // The width the grid gives a column by default: characters times the Content font's "0", + 4.
-int defaultWidth(const grid::GridView& grid, int characters)
+int defaultWidth(const grid::GridWidget& grid, int characters)
 {
     const QFont content = grid.gridStyleSheet().font(grid::GridElement::Content, grid.font());
     return characters * QFontMetrics(content).horizontalAdvance(u'0') + 4;
@@ -122,7 +122,7 @@ void TestReportWindows::statementWindowFocusTabOrderAndWidths()
             found << w.cxGrid1->columnWidth(field);
         return found;
     };
-    const grid::GridView& grid = *w.cxGrid1;
+    const grid::GridWidget& grid = *w.cxGrid1;
     const QList<int> designed{defaultWidth(grid, 7),  defaultWidth(grid, 30),
                               defaultWidth(grid, 30), defaultWidth(grid, 10),
                               defaultWidth(grid, 10), 48};

@@ -1,4 +1,4 @@
-#include "grid/view/GridView.h"
+#include "grid/view/GridWidget.h"
 
 #include "grid/view/FilterBuilderDialog.h"
 #include "grid/view/FilterPanel.h"
@@ -35,7 +35,7 @@ QString menuText(QString field)
 
 } // namespace
 
-GridView::GridView(QWidget* parent) : QWidget(parent)
+GridWidget::GridWidget(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Grid"));
     buildParts();
@@ -45,13 +45,13 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
     applyChange([] {});
 }
 
-GridView::~GridView()
+GridWidget::~GridWidget()
 {
     // The view must let go of the model before the engine behind it goes.
     m_view->setModel(nullptr);
 }
 
-void GridView::buildParts()
+void GridWidget::buildParts()
 {
     m_model = new GridItemModel(m_engine, this);
     m_groupBox = new GroupByBox(this);
@@ -88,12 +88,12 @@ void GridView::buildParts()
     m_filterRow->raise();
 }
 
-GridHeader* GridView::header() const
+GridHeader* GridWidget::header() const
 {
     return m_view->gridHeader();
 }
 
-void GridView::connectParts()
+void GridWidget::connectParts()
 {
     GridHeader* head = header();
     connect(m_view, &GridTableView::geometriesUpdated, this, [this] {
@@ -107,7 +107,7 @@ void GridView::connectParts()
         placeOverlays();
     });
     // After the table view's own fit to the rows in view, which knows no footer.
-    connect(head, &QHeaderView::sectionHandleDoubleClicked, this, &GridView::bestFit);
+    connect(head, &QHeaderView::sectionHandleDoubleClicked, this, &GridWidget::bestFit);
     connect(head, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
         if (m_syncing)
             return;
@@ -125,7 +125,7 @@ void GridView::connectParts()
     connect(head, &GridHeader::columnDragMoved, this, [this](int, const QPoint& globalPos) {
         m_groupBox->showDropLevel(m_groupBox->levelAtGlobal(globalPos));
     });
-    connect(head, &GridHeader::columnDropped, this, &GridView::dropHeader);
+    connect(head, &GridHeader::columnDropped, this, &GridWidget::dropHeader);
     head->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(head, &QWidget::customContextMenuRequested, this, [this, head](const QPoint& pos) {
         showColumnMenu(head->logicalIndexAt(pos), head->viewport()->mapToGlobal(pos));
@@ -151,14 +151,14 @@ void GridView::connectParts()
     connect(m_view, &GridTableView::focusedRowChanged, this, [this] { updateNavigator(); });
     connect(m_view, &GridTableView::groupToggleRequested, this,
             [this](int row) { setGroupExpanded(row, !m_engine.groupRow(row).expanded); });
-    connect(m_view, &GridTableView::groupExpandRequested, this, &GridView::setGroupExpanded);
-    connect(m_view, &GridTableView::columnMenuRequested, this, &GridView::showColumnMenu);
+    connect(m_view, &GridTableView::groupExpandRequested, this, &GridWidget::setGroupExpanded);
+    connect(m_view, &GridTableView::columnMenuRequested, this, &GridWidget::showColumnMenu);
     connect(m_view, &GridTableView::leaveUpRequested, this, [this](int column) {
         if (QLineEdit* edit = m_filterRow->editorAt(std::max(column, 0)))
             edit->setFocus(Qt::OtherFocusReason);
     });
 
-    connect(m_filterRow, &FilterRow::filterEdited, this, &GridView::setFilterRowText);
+    connect(m_filterRow, &FilterRow::filterEdited, this, &GridWidget::setFilterRowText);
     connect(m_filterRow, &FilterRow::leaveRequested, this,
             [this] { m_view->setFocus(Qt::OtherFocusReason); });
     connect(m_groupBox, &GroupByBox::orderReversed, this,
@@ -167,14 +167,14 @@ void GridView::connectParts()
             [this](int from, int to) { groupBy(m_engine.groupFields().value(from), to); });
     connect(m_groupBox, &GroupByBox::levelRemoved, this,
             [this](int level) { ungroup(m_engine.groupFields().value(level)); });
-    connect(m_filterPanel, &FilterPanel::clearRequested, this, &GridView::clearFilter);
-    connect(m_filterPanel, &FilterPanel::customizeRequested, this, &GridView::openFilterBuilder);
-    connect(m_navigator, &GridNavigator::clicked, this, &GridView::navigate);
+    connect(m_filterPanel, &FilterPanel::clearRequested, this, &GridWidget::clearFilter);
+    connect(m_filterPanel, &FilterPanel::customizeRequested, this, &GridWidget::openFilterBuilder);
+    connect(m_navigator, &GridNavigator::clicked, this, &GridWidget::navigate);
 }
 
 // --- Changes -------------------------------------------------------------------------------
 
-void GridView::applyChange(const std::function<void()>& change)
+void GridWidget::applyChange(const std::function<void()>& change)
 {
     const QModelIndex current = m_view->currentIndex();
     int row = current.isValid() ? current.row() : 0;
@@ -185,7 +185,7 @@ void GridView::applyChange(const std::function<void()>& change)
     const int recordBefore = current.isValid() ? m_engine.tableRow(row) : -1;
     // The parts follow the engine even when the change refuses with an exception.
     struct Sync {
-        GridView* grid;
+        GridWidget* grid;
         int& row;
         QString field;
         ~Sync() { grid->syncParts(row, field); }
@@ -198,7 +198,7 @@ void GridView::applyChange(const std::function<void()>& change)
     }
 }
 
-int GridView::displayRowOf(int tableRow) const
+int GridWidget::displayRowOf(int tableRow) const
 {
     int row = 0;
     int found = -1;
@@ -211,7 +211,7 @@ int GridView::displayRowOf(int tableRow) const
     return found;
 }
 
-void GridView::syncParts(int row, const QString& field)
+void GridWidget::syncParts(int row, const QString& field)
 {
     m_syncing = true;
     restoreSectionOrder();
@@ -257,7 +257,7 @@ void GridView::syncParts(int row, const QString& field)
     placeOverlays();
 }
 
-QStringList GridView::visibleFields() const
+QStringList GridWidget::visibleFields() const
 {
     QStringList fields;
     for (int column = 0; column < m_engine.columnCount(); ++column)
@@ -265,7 +265,7 @@ QStringList GridView::visibleFields() const
     return fields;
 }
 
-QStringList GridView::filterableFields() const
+QStringList GridWidget::filterableFields() const
 {
     QStringList fields = m_engine.groupFields();
     fields += visibleFields();
@@ -276,7 +276,7 @@ QStringList GridView::filterableFields() const
     return fields;
 }
 
-void GridView::restoreSectionOrder()
+void GridWidget::restoreSectionOrder()
 {
     // The engine owns the column order and the model presents it; a header keeps its own
     // visual order across model resets, so a section the user dragged is put back here.
@@ -288,24 +288,24 @@ void GridView::restoreSectionOrder()
     }
 }
 
-int GridView::zeroWidth() const
+int GridWidget::zeroWidth() const
 {
     return QFontMetrics(m_sheet.font(GridElement::Content, font())).horizontalAdvance(u'0');
 }
 
-int GridView::shownColumnWidth(int column) const
+int GridWidget::shownColumnWidth(int column) const
 {
     const int width = m_engine.columnWidth(m_engine.fieldName(column));
     return width >= 0 ? width : m_engine.defaultColumnWidth(column, zeroWidth());
 }
 
-void GridView::applyColumnWidths()
+void GridWidget::applyColumnWidths()
 {
     for (int column = 0; column < m_engine.columnCount(); ++column)
         header()->resizeSection(column, shownColumnWidth(column));
 }
 
-void GridView::syncFrozenColumns()
+void GridWidget::syncFrozenColumns()
 {
     // The frozen columns are those up to a field, wherever it has moved; while that field is
     // not shown (hidden or grouped) nothing is frozen.
@@ -317,7 +317,7 @@ void GridView::syncFrozenColumns()
 
 // --- Public operations ------------------------------------------------------------------------
 
-void GridView::setColumns(const QList<ColumnSpec>& columns)
+void GridWidget::setColumns(const QList<ColumnSpec>& columns)
 {
     applyChange([&] {
         QStringList fields;
@@ -332,12 +332,12 @@ void GridView::setColumns(const QList<ColumnSpec>& columns)
     });
 }
 
-void GridView::setTable(table::TablePtr table)
+void GridWidget::setTable(table::TablePtr table)
 {
     swapTable(prepareColumns(std::move(table), m_engine.columnNeeds()));
 }
 
-void GridView::swapTable(ColumnSet prepared)
+void GridWidget::swapTable(ColumnSet prepared)
 {
     m_bookmark = -1; // a reload gives the rows new identities
     ColumnSet previous;
@@ -350,17 +350,17 @@ void GridView::swapTable(ColumnSet prepared)
     QThreadPool::globalInstance()->start([leftovers]() mutable { leftovers.reset(); });
 }
 
-void GridView::clearRows()
+void GridWidget::clearRows()
 {
     setTable(nullptr);
 }
 
-void GridView::setFooterSummary(const QString& field, const QString& pattern)
+void GridWidget::setFooterSummary(const QString& field, const QString& pattern)
 {
     applyChange([&] { m_engine.setFooterSummary(field, pattern); });
 }
 
-void GridView::setGridStyleSheet(const GridStyleSheet& sheet)
+void GridWidget::setGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_sheet = sheet;
     m_model->setGridStyleSheet(sheet);
@@ -375,52 +375,52 @@ void GridView::setGridStyleSheet(const GridStyleSheet& sheet)
     placeOverlays();
 }
 
-void GridView::setRefreshEnabled(bool enabled)
+void GridWidget::setRefreshEnabled(bool enabled)
 {
     m_navigator->setRefreshEnabled(enabled);
 }
 
-void GridView::setFilterRowText(const QString& field, const QString& text)
+void GridWidget::setFilterRowText(const QString& field, const QString& text)
 {
     applyChange([&] { m_engine.setFilterRowText(field, text); });
 }
 
-void GridView::setColumnFilter(const QString& field, const ColumnFilter& filter)
+void GridWidget::setColumnFilter(const QString& field, const ColumnFilter& filter)
 {
     applyChange([&] { m_engine.setColumnFilter(field, filter); });
 }
 
-void GridView::clearFilter()
+void GridWidget::clearFilter()
 {
     applyChange([&] { m_engine.clearFilter(); });
 }
 
-void GridView::toggleSort(const QString& field, bool addKey)
+void GridWidget::toggleSort(const QString& field, bool addKey)
 {
     applyChange([&] { m_engine.toggleSort(field, addKey); });
 }
 
-void GridView::setSortOrder(const QString& field, Qt::SortOrder order)
+void GridWidget::setSortOrder(const QString& field, Qt::SortOrder order)
 {
     applyChange([&] { m_engine.setSortKeys({SortKey{field, order}}); });
 }
 
-void GridView::clearSort()
+void GridWidget::clearSort()
 {
     applyChange([&] { m_engine.clearSort(); });
 }
 
-void GridView::groupBy(const QString& field, int level)
+void GridWidget::groupBy(const QString& field, int level)
 {
     applyChange([&] { m_engine.groupBy(field, level); });
 }
 
-void GridView::ungroup(const QString& field)
+void GridWidget::ungroup(const QString& field)
 {
     applyChange([&] { m_engine.ungroup(field); });
 }
 
-void GridView::setGroupExpanded(int row, bool expanded)
+void GridWidget::setGroupExpanded(int row, bool expanded)
 {
     if (row < 0 || row >= m_engine.rowCount() || !m_engine.isGroupRow(row))
         return;
@@ -430,17 +430,17 @@ void GridView::setGroupExpanded(int row, bool expanded)
     applyChange([&] { m_engine.setExpanded(row, expanded); });
 }
 
-void GridView::expandAll()
+void GridWidget::expandAll()
 {
     applyChange([&] { m_engine.expandAll(); });
 }
 
-void GridView::collapseAll()
+void GridWidget::collapseAll()
 {
     applyChange([&] { m_engine.collapseAll(); });
 }
 
-void GridView::moveColumn(int from, int to)
+void GridWidget::moveColumn(int from, int to)
 {
     if (from == to || from < 0 || to < 0 || from >= m_engine.columnCount()
         || to >= m_engine.columnCount()) {
@@ -450,18 +450,18 @@ void GridView::moveColumn(int from, int to)
     applyChange([&] { m_engine.moveColumn(from, to); });
 }
 
-int GridView::columnWidth(const QString& field) const
+int GridWidget::columnWidth(const QString& field) const
 {
     const int column = m_engine.columnOf(field);
     return column < 0 ? -1 : header()->sectionSize(column);
 }
 
-void GridView::setColumnHidden(const QString& field, bool hidden)
+void GridWidget::setColumnHidden(const QString& field, bool hidden)
 {
     applyChange([&] { m_engine.setColumnHidden(field, hidden); });
 }
 
-void GridView::bestFit(int column)
+void GridWidget::bestFit(int column)
 {
     const QString field = m_engine.fieldName(column);
     if (field.isEmpty())
@@ -472,7 +472,7 @@ void GridView::bestFit(int column)
     setColumnWidth(field, std::max(width, header()->minimumSectionSize()));
 }
 
-void GridView::freezeColumnsUpTo(const QString& field)
+void GridWidget::freezeColumnsUpTo(const QString& field)
 {
     const int count = field.isEmpty() ? 0 : m_engine.columnOf(field) + 1;
     if (!field.isEmpty() && count == 0)
@@ -497,7 +497,7 @@ void GridView::freezeColumnsUpTo(const QString& field)
         m_view->scrollTo(m_view->currentIndex());
 }
 
-void GridView::setColumnWidth(const QString& field, int pixels)
+void GridWidget::setColumnWidth(const QString& field, int pixels)
 {
     m_engine.setColumnWidth(field, pixels);
     m_syncing = true;
@@ -506,13 +506,13 @@ void GridView::setColumnWidth(const QString& field, int pixels)
     placeOverlays();
 }
 
-int GridView::focusedRow() const
+int GridWidget::focusedRow() const
 {
     const QModelIndex current = m_view->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void GridView::setFocusedRow(int row)
+void GridWidget::setFocusedRow(int row)
 {
     const int rows = m_model->rowCount();
     if (rows == 0 || m_model->columnCount() == 0)
@@ -522,7 +522,7 @@ void GridView::setFocusedRow(int row)
         m_model->index(std::clamp(row, 0, rows - 1), current.isValid() ? current.column() : 0));
 }
 
-void GridView::navigate(NavigatorButton button)
+void GridWidget::navigate(NavigatorButton button)
 {
     const int row = focusedRow();
     const int page = m_view->rowsPerPage();
@@ -565,7 +565,7 @@ void GridView::navigate(NavigatorButton button)
     }
 }
 
-void GridView::goToBookmark()
+void GridWidget::goToBookmark()
 {
     if (m_bookmark < 0 || !m_engine.passesFilter(m_bookmark))
         return;
@@ -574,7 +574,7 @@ void GridView::goToBookmark()
     setFocusedRow(displayRowOf(m_bookmark));
 }
 
-void GridView::openValueFilter(int column)
+void GridWidget::openValueFilter(int column)
 {
     const QString field = m_engine.fieldName(column);
     if (field.isEmpty())
@@ -599,7 +599,7 @@ void GridView::openValueFilter(int column)
     popup->show();
 }
 
-void GridView::dropHeader(int logical, const QPoint& globalPos)
+void GridWidget::dropHeader(int logical, const QPoint& globalPos)
 {
     m_groupBox->showDropLevel(-1);
     const int level = m_groupBox->levelAtGlobal(globalPos);
@@ -607,7 +607,7 @@ void GridView::dropHeader(int logical, const QPoint& globalPos)
         groupBy(m_engine.fieldName(logical), level);
 }
 
-void GridView::openFilterBuilder()
+void GridWidget::openFilterBuilder()
 {
     QList<FieldCondition> conditions;
     for (const QString& field : m_engine.filteredFields())
@@ -635,7 +635,7 @@ void GridView::openFilterBuilder()
     });
 }
 
-void GridView::showColumnMenu(int column, const QPoint& globalPos)
+void GridWidget::showColumnMenu(int column, const QPoint& globalPos)
 {
     const QString field = m_engine.fieldName(column);
     QMenu menu(this);
@@ -645,7 +645,7 @@ void GridView::showColumnMenu(int column, const QPoint& globalPos)
         menu.addAction(QStringLiteral("Sort Descending"), this,
                        [this, field] { setSortOrder(field, Qt::DescendingOrder); });
     }
-    menu.addAction(QStringLiteral("Clear Sorting"), this, &GridView::clearSort);
+    menu.addAction(QStringLiteral("Clear Sorting"), this, &GridWidget::clearSort);
     menu.addSeparator();
     if (!field.isEmpty())
         menu.addAction(QStringLiteral("Group By This Column"), this,
@@ -654,16 +654,16 @@ void GridView::showColumnMenu(int column, const QPoint& globalPos)
         menu.addAction(QStringLiteral("Ungroup ") + menuText(grouped), this,
                        [this, grouped] { ungroup(grouped); });
     if (!m_engine.groupFields().isEmpty()) {
-        menu.addAction(QStringLiteral("Expand All"), this, &GridView::expandAll);
-        menu.addAction(QStringLiteral("Collapse All"), this, &GridView::collapseAll);
+        menu.addAction(QStringLiteral("Expand All"), this, &GridWidget::expandAll);
+        menu.addAction(QStringLiteral("Collapse All"), this, &GridWidget::collapseAll);
     }
     menu.addSeparator();
     if (!field.isEmpty())
         menu.addAction(QStringLiteral("Filter Values..."), this,
                        [this, column] { openValueFilter(column); });
-    menu.addAction(QStringLiteral("Filter Builder..."), this, &GridView::openFilterBuilder);
+    menu.addAction(QStringLiteral("Filter Builder..."), this, &GridWidget::openFilterBuilder);
     if (m_engine.hasFilter())
-        menu.addAction(QStringLiteral("Clear Filter"), this, &GridView::clearFilter);
+        menu.addAction(QStringLiteral("Clear Filter"), this, &GridWidget::clearFilter);
     menu.addSeparator();
     if (!field.isEmpty()) {
         menu.addAction(QStringLiteral("Best fit"), this, [this, column] { bestFit(column); });
@@ -676,7 +676,7 @@ void GridView::showColumnMenu(int column, const QPoint& globalPos)
     menu.exec(globalPos);
 }
 
-void GridView::addColumnChooser(QMenu& menu)
+void GridWidget::addColumnChooser(QMenu& menu)
 {
     // Every column with a tick; unticking hides it, ticking shows it again in its place.
     QMenu* chooser = menu.addMenu(QStringLiteral("Columns"));
@@ -695,7 +695,7 @@ void GridView::addColumnChooser(QMenu& menu)
 
 // --- Geometry ---------------------------------------------------------------------------------
 
-void GridView::placeOverlays()
+void GridWidget::placeOverlays()
 {
     GridHeader* head = header();
     QWidget* headViewport = head->viewport();
@@ -710,7 +710,7 @@ void GridView::placeOverlays()
     }
 }
 
-void GridView::syncScrollBar()
+void GridWidget::syncScrollBar()
 {
     const QScrollBar* inner = m_view->horizontalScrollBar();
     const int viewportWidth = m_view->viewport()->width();
@@ -735,13 +735,13 @@ void GridView::syncScrollBar()
             Qt::QueuedConnection);
 }
 
-void GridView::resizeEvent(QResizeEvent* event)
+void GridWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeOverlays();
 }
 
-void GridView::changeEvent(QEvent* event)
+void GridWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
@@ -753,7 +753,7 @@ void GridView::changeEvent(QEvent* event)
     }
 }
 
-void GridView::updateNavigator()
+void GridWidget::updateNavigator()
 {
     const int row = focusedRow();
     m_navigator->setPosition(row, m_model->rowCount());
@@ -764,7 +764,7 @@ void GridView::updateNavigator()
                               m_engine.table() != nullptr);
 }
 
-void GridView::updateTabOrder()
+void GridWidget::updateTabOrder()
 {
     // The rows first: they are the grid's place in its window's tab order. Then what lies below
     // them, left to right, and the group levels. The filter editors close the grid's part of the

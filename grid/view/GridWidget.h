@@ -47,11 +47,11 @@ struct ColumnSpec {
 // levels before it leaves the grid. The filter row is reached with Up from the first row. It shows
 // a fully fetched table through a GridEngine; filtering, sorting and grouping only choose which
 // loaded rows show and in which order.
-class GridView : public QWidget {
+class GridWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit GridView(QWidget* parent = nullptr);
-    ~GridView() override;
+    explicit GridWidget(QWidget* parent = nullptr);
+    ~GridWidget() override;
 
     // --- Used by the windows that hold a grid ---
     void setColumns(const QList<ColumnSpec>& columns);
