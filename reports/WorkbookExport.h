@@ -13,7 +13,7 @@ class ReportActivity;
 namespace grid {
 class GridWidget;
 class XlsxError;
-}
+} // namespace grid
 
 // Why a workbook could not be written, as the export's message words it after the file name.
 QString workbookFailureReason(const grid::XlsxError& error);

@@ -583,9 +583,9 @@ void GridWidget::openValueFilter(int column)
     // picked here, a pattern typed in the filter row, a condition of the builder.
     GridEngine::ValueCounts values = m_engine.distinctValueCounts(column);
     const QStringList passing = m_engine.valuesPassingFilter(column, values.values);
-    auto* popup = new ValueFilterPopup(field, values.values, passing,
-                                       m_engine.columnFilter(field).isEmpty(), this,
-                                       std::move(values.counts));
+    auto* popup =
+        new ValueFilterPopup(field, values.values, passing, m_engine.columnFilter(field).isEmpty(),
+                             this, std::move(values.counts));
     connect(popup, &ValueFilterPopup::applied, this,
             [this, field](const QStringList& values, bool all) {
                 setColumnFilter(field, all ? ColumnFilter() : ColumnFilter::inList(values));
