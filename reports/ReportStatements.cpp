@@ -128,11 +128,13 @@ void declareColumns(db::PgQuery& query, std::span<const ReportColumn> columns)
         query.declareField(column.field);
 }
 
+// The grid's columns with the kind and length the statement declares for each, so that the
+// grid sizes its default-width columns right before the first load.
 QList<grid::ColumnSpec> gridColumns(std::span<const ReportColumn> columns)
 {
     QList<grid::ColumnSpec> specs;
     for (const ReportColumn& column : columns)
-        specs.append({column.field.name, column.width});
+        specs.append({column.field.name, column.width, column.field.kind, column.field.size});
     return specs;
 }
 

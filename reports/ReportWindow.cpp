@@ -42,22 +42,6 @@ void layOutExportLine(QWidget* exportButton, QLabel* caption, QLabel* lastFileLa
         platform::anchor(part, Qt::LeftEdge | Qt::BottomEdge);
 }
 
-// The report's columns with the kind and length its statement declares for each, so that the
-// grid sizes its default-width columns right before the first load.
-QList<grid::ColumnSpec> withDeclaredTypes(QList<grid::ColumnSpec> columns, const db::PgQuery& query)
-{
-    for (grid::ColumnSpec& column : columns) {
-        for (const db::DeclaredField& field : query.fields()) {
-            if (field.name == column.field) {
-                column.kind = field.kind;
-                column.maxLength = field.size;
-                break;
-            }
-        }
-    }
-    return columns;
-}
-
 } // namespace
 
 ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon& dataModule,
@@ -65,7 +49,7 @@ ReportDataSource* setUpReportWindow(const ReportWindowParts& parts, const TdmCon
                                     const QString& dataSourceName,
                                     const ReportWindowHandlers& handlers)
 {
-    setUpReportGrid(*parts.grid, dataModule, withDeclaredTypes(columns, *parts.query));
+    setUpReportGrid(*parts.grid, dataModule, columns);
     auto* dataSource = new ReportDataSource(*parts.query, *parts.grid, parts.window);
     dataSource->setObjectName(dataSourceName);
 

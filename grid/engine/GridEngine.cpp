@@ -614,8 +614,10 @@ GridEngine::GroupId GridEngine::groupIdAt(int row) const
 
 GroupRowInfo GridEngine::groupRow(int row) const
 {
+    // A shown group was reached by the last layout, which kept whether it is expanded: asked on
+    // every paint, this must not build the group's path again.
     const GroupId group = groupIdAt(row);
-    return group < 0 ? GroupRowInfo{} : groupInfo(group);
+    return group < 0 ? GroupRowInfo{} : groupInfo(group, m_state->tree.isExpanded(group));
 }
 
 QString GridEngine::groupRowText(int row) const
@@ -643,17 +645,23 @@ const GroupTree& GridEngine::groupTree() const
 
 GroupRowInfo GridEngine::groupInfo(GroupId group) const
 {
+    if (group < 0 || group >= m_state->tree.groupCount())
+        return {};
+    return groupInfo(group, groupExpanded(group));
+}
+
+GroupRowInfo GridEngine::groupInfo(GroupId group, bool expanded) const
+{
     const State& s = *m_state;
     if (group < 0 || group >= s.tree.groupCount())
         return {};
     const GroupTree::Group& g = s.tree.groupInfo(group);
-    return {g.level, s.groups.value(g.level), groupValueText(group), g.recordCount(),
-            groupExpanded(group)};
+    return {g.level, s.groups.value(g.level), groupValueText(group), g.recordCount(), expanded};
 }
 
 QString GridEngine::groupText(GroupId group, const QStringList& totalsOf) const
 {
-    const GroupRowInfo info = groupInfo(group);
+    const GroupRowInfo info = groupInfo(group, false); // the caption does not show it
     QString count = QString::number(info.rowCount);
     // The totals go beside the count, as the footer shows them.
     for (const QString& field : totalsOf)

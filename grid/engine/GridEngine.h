@@ -238,6 +238,7 @@ private:
     void recomputeGroupSums();
     QString groupPath(int group) const;
     QString groupValueText(int group) const;
+    GroupRowInfo groupInfo(GroupId group, bool expanded) const;
     bool groupExpanded(int group) const;
     bool isNumberField(const QString& field) const;
 

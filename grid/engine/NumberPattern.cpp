@@ -1,8 +1,8 @@
 // Footer number patterns of the "#,##0.00" family.
 #include "grid/engine/NumberPattern.h"
 
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -117,7 +117,9 @@ QString formatNumberPattern(double value, const QString& pattern, const QLocale&
     const bool hasNegative = sections.size() > 1 && !sections[1].isEmpty();
     const PatternSection section = value < 0 && hasNegative ? parseSection(sections[1]) : positive;
     const QString magnitude = formatMagnitude(std::fabs(value), section, locale);
-    const bool roundsToZero = !magnitude.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    // Group rows format their totals on every paint: no regular expression here.
+    const bool roundsToZero = std::none_of(magnitude.cbegin(), magnitude.cend(),
+                                           [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (roundsToZero && sections.size() > 2 && !sections[2].isEmpty()) {
         const PatternSection zero = parseSection(sections[2]);
         return zero.prefix + formatMagnitude(0, zero, locale) + zero.suffix;

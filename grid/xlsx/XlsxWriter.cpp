@@ -357,20 +357,26 @@ QString excelDateFormat(const QString& qtFormat)
 
 namespace {
 
+// A footer field and the column it shows in (-1 when not shown).
+struct FooterField {
+    QString field;
+    int column;
+};
+
 // A group's caption row: its totals of the footer fields go in their columns, as the footer's go
 // in the last row; one whose column is not written (or holds the caption) joins the caption.
-XlsxSnapshot::Group snapshotGroup(const GridEngine& engine, GridEngine::GroupId group)
+XlsxSnapshot::Group snapshotGroup(const GridEngine& engine, GridEngine::GroupId group,
+                                  const std::vector<FooterField>& footer)
 {
     XlsxSnapshot::Group caption;
-    caption.level = engine.groupInfo(group).level;
+    caption.level = engine.groupTree().groupInfo(group).level;
     QStringList inCaption;
-    for (const QString& field : engine.footerFields()) {
-        const std::optional<double> sum = engine.groupSum(group, field);
-        const int column = engine.columnOf(field);
-        if (sum && column > 0)
-            caption.totals.emplace_back(column, *sum);
+    for (const FooterField& f : footer) {
+        const std::optional<double> sum = engine.groupSum(group, f.field);
+        if (sum && f.column > 0)
+            caption.totals.emplace_back(f.column, *sum);
         else if (sum)
-            inCaption.append(field);
+            inCaption.append(f.field);
     }
     caption.text = engine.groupText(group, inCaption);
     return caption;
@@ -389,9 +395,12 @@ XlsxSnapshot snapshotForXlsx(const GridEngine& engine)
                                  widthInCharacters(engine, c), engine.footerSum(c),
                                  engine.footerPattern(c)});
     sheet.rows = engine.groupTree();
+    std::vector<FooterField> footer;
+    for (const QString& field : engine.footerFields())
+        footer.push_back({field, engine.columnOf(field)});
     sheet.groups.reserve(static_cast<std::size_t>(sheet.rows.groupCount()));
     for (int group = 0; group < sheet.rows.groupCount(); ++group)
-        sheet.groups.push_back(snapshotGroup(engine, group));
+        sheet.groups.push_back(snapshotGroup(engine, group, footer));
     sheet.depth = static_cast<int>(engine.groupFields().size());
     sheet.hasFooter = engine.hasFooter();
     return sheet;

@@ -9,6 +9,7 @@
 #include "platform/LinkLabel.h"
 #include "reports/LoadProgressStrip.h"
 #include "reports/WorkbookExport.h"
+#include "support/TestFiles.h"
 
 #include <QAccessible>
 #include <QProgressDialog>
@@ -79,11 +80,7 @@ LoadProgressStrip* stripOf(QWidget* window)
     return window->findChild<LoadProgressStrip*>(QStringLiteral("loadProgressStrip"));
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testfiles::fileBytes;
 
 // A table far longer than the fixture's, so that writing it takes long enough to be cancelled.
 table::TablePtr longTable(std::size_t rows)

@@ -6,6 +6,7 @@
 #include "platform/ShellOpen.h"
 #include "reports/ReportExport.h"
 #include "reports/WorkbookExport.h"
+#include "support/TestFiles.h"
 #include "support/XlsxSheet.h"
 
 #include <QDir>
@@ -16,11 +17,7 @@
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testfiles::fileBytes;
 
 bool isXlsx(const QString& path)
 {

@@ -1,4 +1,5 @@
 #include "SignInHarness.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testfiles::fileBytes;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
