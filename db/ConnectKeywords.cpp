@@ -79,7 +79,10 @@ PGconn* ConnectKeywords::start() const
     }
     keywords.push_back(nullptr);
     texts.push_back(nullptr);
-    return PQconnectStartParams(keywords.data(), texts.data(), 1);
+    // Only the leading string of empty values is a connection string: without it, our own
+    // dbname comes first and must stay a plain name (it comes from the directory's data).
+    const int expandDbname = emptyValues.isEmpty() ? 0 : 1;
+    return PQconnectStartParams(keywords.data(), texts.data(), expandDbname);
 }
 
 } // namespace db

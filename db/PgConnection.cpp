@@ -75,6 +75,7 @@ void PgConnection::setSslMode(SslMode mode)
         return;
     if (connected())
         throw PgError(QStringLiteral("Cannot change the SSL mode of an open connection"));
+    close(); // a session lent out meanwhile was opened under the old mode: not kept on return
     m_sslMode = mode;
 }
 

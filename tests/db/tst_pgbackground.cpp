@@ -89,6 +89,7 @@ private slots:
 
     void runHandsOverRowsAndSession_data();
     void runHandsOverRowsAndSession();
+    void sessionOfAnOldSslModeIsNotKept();
     void preparationRunsOnTheWorkerAndComesWithTheRows();
     void failedRunLeavesStatementAsBlockingCallsDo();
     void cancelStopsTheServerAndTheStatementRunsAgain();
@@ -133,6 +134,23 @@ void TestPgBackground::runHandsOverRowsAndSession()
     QCOMPARE(connection.connected(), !disconnectedMode);
     if (!disconnectedMode)
         QCOMPARE(dbtest::backendPid(connection), pidBefore);
+}
+
+// The SSL mode cannot change under an open session; while the session is lent to a run, the
+// connection has none open, and the session must not come back into use once the run ends.
+void TestPgBackground::sessionOfAnOldSslModeIsNotKept()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    dbtest::backendPid(connection); // a session to lend
+    PgQuery query(QStringLiteral("dsOne"), &connection);
+    query.setSql({QStringLiteral("select 1 as n")});
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    query.start();
+    QVERIFY(!connection.connected());
+    connection.setSslMode(db::SslMode::Require);
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QVERIFY(!connection.connected());
 }
 
 void TestPgBackground::preparationRunsOnTheWorkerAndComesWithTheRows()
