@@ -20,9 +20,7 @@ set(KV_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(KV_PACKAGE_MAINTAINER "kVenTRZ maintainers <maintainers@users.noreply.c-seed-55b289b3.example>"
     CACHE STRING "Maintainer named in the package")
 
-if(TARGET kVenTRZ)
-  install(TARGETS kVenTRZ RUNTIME DESTINATION ${KV_PROGRAM_DIR})
-endif()
+install(TARGETS kVenTRZ RUNTIME DESTINATION ${KV_PROGRAM_DIR})
 install(FILES ${KV_PACKAGING_DIR}/kVenTRZ.ini.example DESTINATION ${KV_PROGRAM_DIR})
 install(FILES ${KV_PACKAGING_DIR}/kventrz.desktop DESTINATION ${KV_SHARE_DIR}/applications)
 install(FILES ${KV_PACKAGING_DIR}/kventrz.svg

@@ -1,6 +1,7 @@
 #include "db/BackgroundFetch.h"
 
 #include "db/ResultFetch.h"
+#include "db/SessionOpen.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -38,7 +39,7 @@ int progressValue(std::int64_t rows)
 }
 
 void fetch(QPromise<FetchResultPtr>& promise, const std::shared_ptr<PgConnection::Loan>& loan,
-           const std::shared_ptr<const StatementCopy>& statement, const RowsPreparation& prepare)
+           const std::shared_ptr<const StatementCopy>& statement, const PgQuery::RowsPreparation& prepare)
 {
     auto result = std::make_shared<FetchResult>();
     result->generation = loan->generation;
@@ -75,7 +76,7 @@ void fetch(QPromise<FetchResultPtr>& promise, const std::shared_ptr<PgConnection
 } // namespace
 
 QFuture<FetchResultPtr> startFetch(PgConnection::Loan loan, StatementCopy statement,
-                                   RowsPreparation prepare)
+                                   PgQuery::RowsPreparation prepare)
 {
     auto lent = std::make_shared<PgConnection::Loan>(std::move(loan));
     auto copy = std::make_shared<const StatementCopy>(std::move(statement));

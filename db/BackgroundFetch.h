@@ -5,6 +5,7 @@
 #include "db/PgConnection.h"
 #include "db/PgError.h"
 #include "db/PgParam.h"
+#include "db/PgQuery.h"
 #include "table/Table.h"
 
 #include <QFuture>
@@ -42,8 +43,7 @@ using FetchResultPtr = std::shared_ptr<FetchResult>;
 // at once: the wait for a server is abandoned, a running statement is cancelled on the server,
 // and the session is closed on the worker, since nobody waits for it any more. prepare, if
 // given, runs on the worker once the rows are in.
-using RowsPreparation = std::function<std::shared_ptr<void>(const table::TablePtr& rows)>;
 QFuture<FetchResultPtr> startFetch(PgConnection::Loan loan, StatementCopy statement,
-                                   RowsPreparation prepare = {});
+                                   PgQuery::RowsPreparation prepare = {});
 
 } // namespace db

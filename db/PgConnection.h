@@ -2,7 +2,7 @@
 
 #include "db/PgError.h"
 #include "db/PgHandles.h"
-#include "db/SessionOpen.h"
+#include "db/ConnectKeywords.h"
 
 #include <QObject>
 #include <QString>
