@@ -1,20 +1,22 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/SystemError.h"
+#include "platform/WindowsPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <QTemporaryFile>
+#include <windows.h>
+#else
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#ifdef Q_OS_WIN
-#include <QTemporaryFile>
-#include <windows.h>
-#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,31 +33,6 @@ QString trimmedReason(QString reason)
     return reason;
 }
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Why an existing file may not be replaced (an errno value), or 0 when it may. A file marked
-// read-only (no write permission for anyone, the counterpart of the read-only attribute) is
-// refused even for a user who could override the mark, such as root: the mark says the file is
-// not to be replaced, and renaming over it would ignore that.
-int replaceRefusal(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return 0;
-    // (WriteUser is left out: Qt derives it from access(), which says yes to root.)
-    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if ((info.permissions() & anyWrite) == 0)
-        return EACCES;
-#ifdef Q_OS_WIN
-    return info.isWritable() ? 0 : EACCES;
-#else
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? 0 : errno;
-#endif
-}
-
 // The temporary file's name beside the target: hidden, recognisably the target's, and short
 // whatever the length of the target's name, so that a target named up to the file system's limit
 // still gets one. "XXXXXX" stands for the random part.
@@ -70,6 +47,27 @@ QString temporaryTemplate(const QFileInfo& target)
 
 #ifdef Q_OS_WIN
 
+// Why an existing file may not be replaced (the system's reason), or empty text when it may. The
+// file is opened as the replacing rename will need it (for writing and deletion), sharing all
+// access: a file marked read-only or denied to the user is refused, and so is a file that another
+// program holds open without sharing it (a workbook open in a spreadsheet program), before an
+// export is written for nothing. The file is not changed by the opening.
+QString replaceRefusal(const QString& path)
+{
+    const HANDLE file = CreateFileW(win32Path(path).c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return {};
+    }
+    const DWORD error = GetLastError();
+    // A missing folder is reported by the creation of the temporary file, in the same words.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return {};
+    return windowsErrorText(error);
+}
+
 // Creates the temporary file; its path, or throws with the system's reason.
 QString createTemporary(const QString& templatePath, const QString& target)
 {
@@ -83,8 +81,8 @@ QString createTemporary(const QString& templatePath, const QString& target)
 // Flushes a written file to the disk; the system's reason on failure, else empty.
 QString flushFile(const QString& path)
 {
-    const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_WRITE, 0,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(win32Path(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return lastSystemErrorText();
     const QString reason = FlushFileBuffers(file) ? QString() : lastSystemErrorText();
@@ -93,6 +91,28 @@ QString flushFile(const QString& path)
 }
 
 #else
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why an existing file may not be replaced (the system's reason), or empty text when it may. A
+// file marked read-only (no write permission for anyone, the counterpart of the read-only
+// attribute) is refused even for a user who could override the mark, such as root: the mark says
+// the file is not to be replaced, and renaming over it would ignore that.
+QString replaceRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    // (WriteUser is left out: Qt derives it from access(), which says yes to root.)
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if ((info.permissions() & anyWrite) == 0)
+        return fileConditionText(FileCondition::ReadOnly);
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? QString()
+                                                                    : systemReason(errno);
+}
 
 // Creates the temporary file with the mode a new file gets (0666 less the umask, applied by the
 // system itself); its path, or throws with the system's reason.
@@ -144,9 +164,9 @@ QString fileOpenMessage(const QString& path, const QString& reason)
 AtomicFileWriter::AtomicFileWriter(const QString& targetPath) : m_target(targetPath)
 {
     if (QFileInfo(m_target).isDir())
-        throw FileError(fileCreationMessage(m_target, systemReason(EISDIR)));
-    if (const int refusal = replaceRefusal(m_target))
-        throw FileError(fileCreationMessage(m_target, systemReason(refusal)));
+        throw FileError(fileCreationMessage(m_target, fileConditionText(FileCondition::Folder)));
+    if (const QString refusal = replaceRefusal(m_target); !refusal.isEmpty())
+        throw FileError(fileCreationMessage(m_target, refusal));
     m_temporary = createTemporary(temporaryTemplate(QFileInfo(m_target)), m_target);
 }
 
@@ -185,8 +205,7 @@ void AtomicFileWriter::commit()
     if (const QString reason = flushFile(m_temporary); !reason.isEmpty())
         throw FileError(fileCreationMessage(m_target, reason));
     // Write-through makes the rename itself durable before the call returns.
-    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(m_temporary.utf16()),
-                     reinterpret_cast<LPCWSTR>(m_target.utf16()),
+    if (!MoveFileExW(win32Path(m_temporary).c_str(), win32Path(m_target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw FileError(fileCreationMessage(m_target, lastSystemErrorText()));
     m_committed = true;

@@ -20,13 +20,15 @@ public:
 // which is renamed over the target only when complete. Until commit() the target is untouched,
 // and a writer destroyed without commit() removes its temporary file, so a failure never leaves
 // a partial file behind. An existing target that may not be written is refused up front, with the
-// same file-creation message a direct write would give.
+// same file-creation message a direct write would give; on Windows so is a target that another
+// program holds open without sharing it (a workbook open in a spreadsheet program).
 //
-// commit() flushes the temporary file to the disk before the rename and the folder after it, so
-// that a power loss right after an export leaves either the old file or the whole new one, never
-// an empty one. The file that replaces the target keeps the target's permissions; a target that
-// is a symbolic link is replaced by a file of the usual permissions of a new file (the link's
-// own target is neither written nor copied).
+// commit() flushes the temporary file to the disk before the rename and, on Linux, the folder
+// after it (Windows makes the replacing rename write-through), so that a power loss right after an
+// export leaves either the old file or the whole new one, never an empty one. The file that
+// replaces the target keeps the target's permissions; a target that is a symbolic link is replaced
+// by a file of the usual permissions of a new file (the link's own target is neither written nor
+// copied).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString& targetPath);

@@ -1,9 +1,9 @@
 #include "platform/RegularFile.h"
 
+#include "platform/SystemError.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -30,7 +30,7 @@ SmallFileContent readOpened(QFile& file, qint64 maxBytes)
     if (file.error() != QFileDevice::NoError)
         return failed(file.errorString());
     if (bytes.size() > maxBytes)
-        return failed(qt_error_string(EFBIG));
+        return failed(fileConditionText(FileCondition::TooLarge));
     return {bytes, QString()};
 }
 
@@ -43,11 +43,11 @@ SmallFileContent readSmallRegularFile(const QString& path, qint64 maxBytes)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return failed(qt_error_string(EISDIR));
+        return failed(fileConditionText(FileCondition::Folder));
     if (info.exists() && !info.isFile())
         return failed(notRegular);
     if (info.size() > maxBytes)
-        return failed(qt_error_string(EFBIG));
+        return failed(fileConditionText(FileCondition::TooLarge));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
@@ -63,7 +63,7 @@ SmallFileContent readSmallRegularFile(const QString& path, qint64 maxBytes)
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return failed(qt_error_string(errno));
+        return failed(lastSystemErrorText());
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -71,13 +71,13 @@ SmallFileContent readSmallRegularFile(const QString& path, qint64 maxBytes)
     }
     struct stat status;
     if (::fstat(fd, &status) != 0)
-        return failed(qt_error_string(errno));
+        return failed(lastSystemErrorText());
     if (S_ISDIR(status.st_mode))
-        return failed(qt_error_string(EISDIR));
+        return failed(fileConditionText(FileCondition::Folder));
     if (!S_ISREG(status.st_mode))
         return failed(notRegular);
     if (status.st_size > maxBytes)
-        return failed(qt_error_string(EFBIG));
+        return failed(fileConditionText(FileCondition::TooLarge));
     return readOpened(file, maxBytes);
 }
 

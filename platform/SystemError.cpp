@@ -1,6 +1,7 @@
 #include "platform/SystemError.h"
 
 #include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -8,11 +9,20 @@
 
 namespace platform {
 
+namespace {
+
+// The C runtime's description of an errno value.
+QString runtimeErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
 #ifdef Q_OS_WIN
 
-QString lastSystemErrorText()
+QString windowsErrorText(unsigned long code)
 {
-    const DWORD code = GetLastError();
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -23,11 +33,42 @@ QString lastSystemErrorText()
     return message.trimmed();
 }
 
+QString lastSystemErrorText()
+{
+    return windowsErrorText(GetLastError());
+}
+
+QString fileConditionText(FileCondition condition)
+{
+    switch (condition) {
+    case FileCondition::Folder:
+        return runtimeErrorText(EISDIR);
+    case FileCondition::TooLarge:
+        return runtimeErrorText(EFBIG);
+    case FileCondition::ReadOnly:
+        return windowsErrorText(ERROR_ACCESS_DENIED);
+    }
+    return {};
+}
+
 #else
 
 QString lastSystemErrorText()
 {
-    return qt_error_string(errno);
+    return runtimeErrorText(errno);
+}
+
+QString fileConditionText(FileCondition condition)
+{
+    switch (condition) {
+    case FileCondition::Folder:
+        return runtimeErrorText(EISDIR);
+    case FileCondition::TooLarge:
+        return runtimeErrorText(EFBIG);
+    case FileCondition::ReadOnly:
+        return runtimeErrorText(EACCES);
+    }
+    return {};
 }
 
 #endif

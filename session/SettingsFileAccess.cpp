@@ -1,5 +1,6 @@
 #include "session/SettingsFileAccess.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
@@ -88,6 +89,105 @@ QString message(Verdict verdict, const QString& path, const FileFacts& file, con
     return {};
 }
 
+namespace {
+// Accounts and groups by their SIDs: those trusted with the file, and those that stand for the
+// file's owner in an access list.
+const QString administratorsSid = QStringLiteral("S-1-5-32-544");
+const QString localSystemSid = QStringLiteral("S-1-5-18");
+const QString trustedInstallerSid =
+    QStringLiteral("S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464");
+const QString everyoneSid = QStringLiteral("S-1-1-0");
+const QString ownerRightsSid = QStringLiteral("S-1-3-4");
+const QString creatorOwnerSid = QStringLiteral("S-1-3-0");
+
+// Access rights that change a file: its content, or its access list and owner (whoever may change
+// these may grant themselves the rest). Generic rights stand for the specific ones they map to.
+constexpr quint32 writeData = 0x0002;
+constexpr quint32 appendData = 0x0004;
+constexpr quint32 writeAccessList = 0x00040000;
+constexpr quint32 writeOwner = 0x00080000;
+constexpr quint32 changeRights = writeData | appendData | writeAccessList | writeOwner;
+constexpr quint32 genericAll = 0x10000000;
+constexpr quint32 genericWrite = 0x40000000;
+constexpr quint32 fileAllAccess = 0x001F01FF;
+constexpr quint32 fileGenericWrite = 0x00120116;
+
+quint32 specificRights(quint32 mask)
+{
+    if (mask & genericAll)
+        mask |= fileAllAccess;
+    if (mask & genericWrite)
+        mask |= fileGenericWrite;
+    return mask;
+}
+
+bool isTrusted(const QString& sid, const QString& runningUserSid)
+{
+    return sid == administratorsSid || sid == localSystemSid || sid == trustedInstallerSid
+           || (!runningUserSid.isEmpty() && sid == runningUserSid);
+}
+
+// Who may change the file by its list. Entries are read in order, as Windows reads them: a right
+// denied to an account (or to everyone) before it is granted stays denied.
+QStringList changersByList(const platform::FileSecurity& file, const QString& runningUserSid)
+{
+    QHash<QString, quint32> denied;
+    QStringList changers;
+    for (const platform::AccessEntry& entry : file.entries) {
+        const bool forOwner = entry.sid == ownerRightsSid || entry.sid == creatorOwnerSid;
+        const QString& sid = forOwner ? file.ownerSid : entry.sid;
+        const quint32 rights = specificRights(entry.mask);
+        if (!entry.allows) {
+            denied[sid] |= rights;
+            continue;
+        }
+        const quint32 granted =
+            rights & changeRights & ~(denied.value(sid) | denied.value(everyoneSid));
+        if (granted && !isTrusted(sid, runningUserSid) && !changers.contains(sid))
+            changers << sid;
+    }
+    return changers;
+}
+
+} // namespace
+
+AclJudgement judgeAccessList(const platform::FileSecurity& file, const QString& runningUserSid)
+{
+    if (!file.hasAccessList)
+        return {AclVerdict::NoAccessList, {}};
+    if (QStringList changers = changersByList(file, runningUserSid); !changers.isEmpty())
+        return {AclVerdict::ChangeableByOthers, changers};
+    // The owner may always rewrite the list, whatever it says.
+    if (!isTrusted(file.ownerSid, runningUserSid))
+        return {AclVerdict::OwnedByAnotherUser, {file.ownerSid}};
+    return {};
+}
+
+QString accessListMessage(const AclJudgement& judgement, const QString& path,
+                          const QStringList& names)
+{
+    const QString start = QStringLiteral("Fisierul de configurare \"%1\" ").arg(path);
+    switch (judgement.verdict) {
+    case AclVerdict::Accepted:
+        return {};
+    case AclVerdict::NoAccessList:
+        return start
+               + QStringLiteral("poate fi modificat de toti utilizatorii, fiindca nu are lista de "
+                                "acces; permiteti modificarea doar administratorilor");
+    case AclVerdict::ChangeableByOthers:
+        return start
+               + QStringLiteral("poate fi modificat si de alti utilizatori decat administratorii "
+                                "(%1); permiteti modificarea doar administratorilor")
+                     .arg(names.join(QStringLiteral(", ")));
+    case AclVerdict::OwnedByAnotherUser:
+        return start
+               + QStringLiteral("apartine utilizatorului \"%1\"; el trebuie sa apartina "
+                                "administratorilor sau utilizatorului care porneste programul")
+                     .arg(names.value(0));
+    }
+    return {};
+}
+
 #ifdef Q_OS_UNIX
 namespace {
 QString userName(uid_t id)
@@ -140,6 +240,19 @@ QString checkFile(const QString& path)
         return {};
     return message(verdict, path, file, reader,
                    {userName(status.st_uid), userName(geteuid()), groupName(status.st_gid)});
+}
+#elif defined(Q_OS_WIN)
+QString checkFile(const QString& path)
+{
+    const platform::FileSecurityRead read = platform::readFileSecurity(path);
+    if (!read.failure.isEmpty())
+        return QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit: %2")
+            .arg(path, read.failure);
+    const AclJudgement judgement = judgeAccessList(read.security, platform::currentUserSid());
+    QStringList names;
+    for (const QString& sid : judgement.sids)
+        names << platform::accountName(sid);
+    return accessListMessage(judgement, path, names);
 }
 #else
 QString checkFile(const QString&)

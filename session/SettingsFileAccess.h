@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/FileSecurity.h"
+
 #include <QString>
+#include <QStringList>
 
 // Who may read and change the settings file. It holds the technical account's password and names
 // the directory server (and the certificate authority trusted for it), so:
@@ -11,6 +14,12 @@
 //     one that user can rewrite at will (or open to everyone), pointing every reader at a server
 //     of their choosing; this is the rule OpenSSH applies to its configuration files.
 // The rule itself works on plain numbers, so that every case can be tested without creating users.
+//
+// On Windows the same threat is judged from the file's owner and access list: no one but the
+// administrators (with SYSTEM and TrustedInstaller, which act for them) and the user running the
+// program may change it, and it belongs to one of these. Where the installer puts the program,
+// under Program Files, that holds by default. Reading is left to the access list: every user who
+// runs the program reads the file.
 namespace settings_access {
 
 struct FileFacts {
@@ -45,8 +54,29 @@ struct Names {
 QString message(Verdict verdict, const QString& path, const FileFacts& file, const Reader& reader,
                 const Names& names);
 
+enum class AclVerdict {
+    Accepted,
+    NoAccessList,       // a file without an access list lets everyone change it
+    ChangeableByOthers, // its list lets others change it (write, append, change its list or owner)
+    OwnedByAnotherUser, // its owner may rewrite its list at will
+};
+
+struct AclJudgement {
+    AclVerdict verdict = AclVerdict::Accepted;
+    QStringList sids; // who may change the file, or its owner, as the verdict says
+};
+
+// The Windows rule over a file's owner and access list, for the user with runningUserSid.
+AclJudgement judgeAccessList(const platform::FileSecurity& file, const QString& runningUserSid);
+
+// The message for a refusal, naming the file and the accounts (names for the judgement's SIDs, in
+// its order); empty when the file is accepted.
+QString accessListMessage(const AclJudgement& judgement, const QString& path,
+                          const QStringList& names);
+
 // The message refusing the file at path to the user running the program, or an empty text when
-// the file is accepted. Unix only: elsewhere access to the file is the platform's business.
+// the file is accepted: by its permission bits and owner on Unix, by its owner and access list on
+// Windows.
 QString checkFile(const QString& path);
 
 } // namespace settings_access

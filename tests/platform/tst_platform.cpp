@@ -1,9 +1,11 @@
 #include "platform/ApplicationName.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorDisplay.h"
+#include "platform/RegularFile.h"
 #include "platform/ShellFolders.h"
 #include "platform/ShellOpen.h"
 #include "platform/SystemError.h"
+#include "platform/WindowsPath.h"
 #include "support/ErrorBox.h"
 
 #include <QDir>
@@ -16,10 +18,139 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+namespace {
+
+// Sets the mask of new files' permissions for a scope. Windows has no such mask.
+class ScopedUmask {
+public:
+#ifdef Q_OS_WIN
+    explicit ScopedUmask(int)
+    {
+    }
+#else
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask))
+    {
+    }
+    ~ScopedUmask()
+    {
+        ::umask(m_previous);
+    }
+
+private:
+    mode_t m_previous;
+#endif
+};
+
+// Windows error codes the suite expects, by number, so that tables hold them on every platform.
+namespace win {
+constexpr unsigned long fileNotFound = 2;
+constexpr unsigned long pathNotFound = 3;
+constexpr unsigned long accessDenied = 5;
+constexpr unsigned long notEnoughMemory = 8;
+constexpr unsigned long sharingViolation = 32;
+constexpr unsigned long noAssociation = 1155;
+constexpr unsigned long ddeFailure = 1156;
+constexpr unsigned long dllNotFound = 1157;
+} // namespace win
+
+// The system's reason for a failure as the platform the suite runs on words it, in the form the
+// file messages show it (no closing full stop).
+QString systemReason([[maybe_unused]] int posixError, [[maybe_unused]] unsigned long windowsError)
+{
+#ifdef Q_OS_WIN
+    QString reason = platform::windowsErrorText(windowsError);
+#else
+    QString reason = QString::fromLocal8Bit(std::strerror(posixError));
+#endif
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    return reason;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The message an atomic writer for target is refused with, or "accepted".
+QString creationRefusal(const QString& target)
+{
+    try {
+        platform::AtomicFileWriter writer(target);
+    } catch (const platform::FileError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("accepted");
+}
+
+#ifdef Q_OS_WIN
+// A file held open by "another program" as a spreadsheet program holds a workbook: shared as
+// given, which never includes deletion.
+class HeldOpen {
+public:
+    HeldOpen(const QString& path, DWORD share)
+        : m_handle(CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()),
+                               GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~HeldOpen()
+    {
+        if (isOpen())
+            CloseHandle(m_handle);
+    }
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+// Started by the shell in shellOpenShowsTheFileNormally, this program records how it was asked to
+// show itself (the start-up flags and show command) in the file that KV_SHOW_PROBE names.
+int recordShowCommand(const QString& probe)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    const QString part = probe + QStringLiteral(".part");
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(QByteArray::number(quint32(startup.dwFlags)) + ' '
+               + QByteArray::number(startup.wShowWindow));
+    file.close();
+    return QFile::rename(part, probe) ? 0 : 1;
+}
+#endif
+
+} // namespace
+
+#ifndef Q_OS_WIN
 // The file system calls of the atomic write, recorded while a test listens: these definitions
 // stand in for the C library's (the program's own symbols come first) and pass each call on.
 namespace {
@@ -49,6 +180,7 @@ extern "C" int rename(const char* from, const char* to) noexcept
             << QStringLiteral("rename %1 %2").arg(QFile::decodeName(from), QFile::decodeName(to));
     return next(from, to);
 }
+#endif
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -65,7 +197,16 @@ private slots:
     void atomicWriteOverSymbolicLinkKeepsUsualPermissions();
     void atomicWriteReportsTheSystemsReason();
     void atomicWriteTakesNamesAtTheLengthLimit();
+    void atomicWriteLeavesFileOpenElsewhereUntouched();
+    void readingReportsWhatStandsAtThePath();
+    void longWindowsPathsTakeTheExtendedForm_data();
+    void longWindowsPathsTakeTheExtendedForm();
     void shellOpenerCanBeReplaced();
+    void shellResultsReadAsWindowsErrors_data();
+    void shellResultsReadAsWindowsErrors();
+    void shellOpenShowsTheFileNormally();
+    void shellOpenReportsAMissingFile();
+    void shellFoldersComeFromTheShell();
     void guardedHandlerShowsError();
     void errorBoxShowsPlainText();
     void folderWithoutTrailingSeparator_data();
@@ -148,12 +289,13 @@ void TestPlatform::atomicWriteReplacesWholeFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     // A new file gets the usual permissions, not the temporary file's private ones.
-    const mode_t previousMask = ::umask(022);
     const QString fresh = dir.filePath("fresh.xlsx");
-    platform::AtomicFileWriter freshWriter(fresh);
-    freshWriter.write("x");
-    freshWriter.commit();
-    ::umask(previousMask);
+    {
+        const ScopedUmask usual(022);
+        platform::AtomicFileWriter freshWriter(fresh);
+        freshWriter.write("x");
+        freshWriter.commit();
+    }
     QVERIFY(QFileInfo(fresh).permissions().testFlag(QFile::ReadGroup));
     QVERIFY(QFileInfo(fresh).permissions().testFlag(QFile::ReadOther));
 }
@@ -174,36 +316,28 @@ void TestPlatform::atomicWriteRefusesReadOnlyTarget()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("ro.json");
-    {
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("keep");
-    }
+    writeFile(target, "keep");
     QFile::setPermissions(target, QFile::ReadOwner);
-    try {
-        platform::AtomicFileWriter writer(target);
-        QFAIL("a read-only file was accepted");
-    } catch (const platform::FileError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()),
-                 QString("Cannot create file \"%1\". Permission denied").arg(target));
-    }
+    QCOMPARE(creationRefusal(target), QString("Cannot create file \"%1\". %2")
+                                          .arg(target, systemReason(EACCES, win::accessDenied)));
+    QCOMPARE(contentOf(target), QByteArray("keep"));
+    QCOMPARE(filesIn(dir), QStringList{"ro.json"});
 }
 
 void TestPlatform::atomicWriteReportsMissingFolder()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("no/such/folder/out.xlsx");
-    try {
-        platform::AtomicFileWriter writer(target);
-        QFAIL("a file in a missing folder was accepted");
-    } catch (const platform::FileError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()),
-                 QString("Cannot create file \"%1\". No such file or directory").arg(target));
-    }
+    QCOMPARE(creationRefusal(target), QString("Cannot create file \"%1\". %2")
+                                          .arg(target, systemReason(ENOENT, win::pathNotFound)));
 }
 
 void TestPlatform::atomicWriteFlushesFileThenFolder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the C library's calls are listened to through the dynamic linker (RTLD_NEXT), which "
+          "Windows lacks");
+#else
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).canonicalPath();
     const QString target = folder + "/out.xlsx";
@@ -221,13 +355,16 @@ void TestPlatform::atomicWriteFlushesFileThenFolder()
     QCOMPARE(g_calls,
              (QStringList{"sync " + writer.temporaryPath(),
                           "rename " + writer.temporaryPath() + " " + target, "sync " + folder}));
+#endif
 }
 
 void TestPlatform::atomicWriteOverSymbolicLinkKeepsUsualPermissions()
 {
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permission bits and symbolic links to devices: Windows has neither");
+#else
     QTemporaryDir dir;
-    const mode_t previousMask = ::umask(022);
-    auto restoreMask = qScopeGuard([&] { ::umask(previousMask); });
+    const ScopedUmask usual(022);
     // A link to a device everyone may write, and one to a private file: the file that takes the
     // link's place has a new file's permissions, and the linked files stay as they were.
     const QString privateFile = dir.filePath("private");
@@ -255,27 +392,26 @@ void TestPlatform::atomicWriteOverSymbolicLinkKeepsUsualPermissions()
     struct stat linked;
     QCOMPARE(::stat(QFile::encodeName(privateFile).constData(), &linked), 0);
     QCOMPARE(linked.st_mode & 07777, mode_t(0600));
+#endif
 }
 
 void TestPlatform::atomicWriteReportsTheSystemsReason()
 {
     QTemporaryDir dir;
     const QString plainFile = dir.filePath("not-a-folder");
-    {
-        QFile file(plainFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    const auto messageFor = [](const QString& target) {
-        try {
-            platform::AtomicFileWriter writer(target);
-        } catch (const platform::FileError& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString("accepted");
-    };
+    writeFile(plainFile, "");
     QString target = plainFile + "/out.xlsx";
-    QCOMPARE(messageFor(target), QString("Cannot create file \"%1\". Not a directory").arg(target));
+    QCOMPARE(creationRefusal(target), QString("Cannot create file \"%1\". %2")
+                                          .arg(target, systemReason(ENOTDIR, win::pathNotFound)));
+    // A folder where the file should go: the same words on every platform.
+    target = dir.filePath("folder.xlsx");
+    QVERIFY(QDir(dir.path()).mkdir("folder.xlsx"));
+    QCOMPARE(creationRefusal(target),
+             QString("Cannot create file \"%1\". Is a directory").arg(target));
 
+#ifdef Q_OS_WIN
+    QSKIP("mounting a read-only file system is Linux's");
+#else
     // A new file on a read-only file system (mounting one needs root).
     QTemporaryDir mountPoint;
     if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k,ro", "tmpfs", mountPoint.path()})
@@ -283,14 +419,19 @@ void TestPlatform::atomicWriteReportsTheSystemsReason()
         QSKIP("cannot mount a file system here (needs root)");
     auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
     target = mountPoint.filePath("new.xlsx");
-    QCOMPARE(messageFor(target),
+    QCOMPARE(creationRefusal(target),
              QString("Cannot create file \"%1\". Read-only file system").arg(target));
+#endif
 }
 
 void TestPlatform::atomicWriteTakesNamesAtTheLengthLimit()
 {
     QTemporaryDir dir;
+#ifdef Q_OS_WIN
+    const long limit = 255; // UTF-16 units in a name on NTFS
+#else
     const long limit = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+#endif
     QVERIFY(limit > 10);
     const QString target = dir.filePath(QString(int(limit) - 5, u'a') + ".xlsx");
     platform::AtomicFileWriter writer(target);
@@ -301,6 +442,95 @@ void TestPlatform::atomicWriteTakesNamesAtTheLengthLimit()
     QCOMPARE(written.readAll(), QByteArray("full length"));
 }
 
+// A workbook open in a spreadsheet program is locked on Windows: the export is refused with the
+// file-creation message before anything is written, and when the program opens the workbook while
+// the export is being written, the replacing rename fails. Either way the workbook stays as it was
+// and no temporary file is left beside it.
+void TestPlatform::atomicWriteLeavesFileOpenElsewhereUntouched()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Linux does not lock a file that another program has open");
+#else
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Raport.xlsx");
+    writeFile(target, "old");
+    const QString inUse = QString("Cannot create file \"%1\". %2")
+                              .arg(target, systemReason(0, win::sharingViolation));
+    // Not shared at all; shared for reading; shared for reading and writing, not for deletion.
+    for (const DWORD share :
+         {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
+        {
+            const HeldOpen held(target, share);
+            QVERIFY(held.isOpen());
+            QCOMPARE(creationRefusal(target), inUse);
+        }
+        {
+            platform::AtomicFileWriter writer(target);
+            writer.write("new");
+            const HeldOpen held(target, share);
+            QVERIFY(held.isOpen());
+            try {
+                writer.commit();
+                QFAIL("a workbook held open was replaced");
+            } catch (const platform::FileError& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                             QString("Cannot create file \"%1\". ").arg(target)),
+                         e.what());
+            }
+        }
+        QCOMPARE(contentOf(target), QByteArray("old"));
+        QCOMPARE(filesIn(dir), QStringList{"Raport.xlsx"});
+    }
+#endif
+}
+
+// What stands at the path of a small file to be read, in the system's own words: a folder and a
+// file too large as the C runtime says them, a missing file as the platform's file calls say it.
+void TestPlatform::readingReportsWhatStandsAtThePath()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder.json"));
+    writeFile(dir.filePath("large.json"), QByteArray(11, 'x'));
+    writeFile(dir.filePath("small.json"), QByteArray(10, 'x'));
+    const auto failureFor = [&](const QString& name) {
+        return platform::readSmallRegularFile(dir.filePath(name), 10).failure;
+    };
+    QCOMPARE(failureFor("folder.json"), QString("Is a directory"));
+    QCOMPARE(failureFor("large.json"), QString("File too large"));
+    QCOMPARE(failureFor("missing.json").remove(QRegularExpression("\\.$")),
+             systemReason(ENOENT, win::fileNotFound));
+    const platform::SmallFileContent small =
+        platform::readSmallRegularFile(dir.filePath("small.json"), 10);
+    QVERIFY2(small.ok(), qPrintable(small.failure));
+    QCOMPARE(small.bytes, QByteArray(10, 'x'));
+}
+
+void TestPlatform::longWindowsPathsTakeTheExtendedForm_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    const QString deep = QString(250, u'a') + "\\Raport.xlsx";
+    QTest::newRow("short: as it is") << "C:\\Users\\ana\\Raport.xlsx"
+                                     << "C:\\Users\\ana\\Raport.xlsx";
+    QTest::newRow("259 characters: as it is")
+        << "C:\\" + QString(256, u'a') << "C:\\" + QString(256, u'a');
+    QTest::newRow("260 characters: extended")
+        << "C:\\" + QString(257, u'a') << "\\\\?\\C:\\" + QString(257, u'a');
+    QTest::newRow("long on a drive") << "D:\\" + deep << "\\\\?\\D:\\" + deep;
+    QTest::newRow("long on a share")
+        << "\\\\srv\\date\\" + deep << "\\\\?\\UNC\\srv\\date\\" + deep;
+    QTest::newRow("already extended") << "\\\\?\\C:\\" + deep << "\\\\?\\C:\\" + deep;
+    QTest::newRow("a device") << "\\\\.\\pipe\\" + deep << "\\\\.\\pipe\\" + deep;
+    QTest::newRow("relative: as it is") << deep << deep;
+}
+
+void TestPlatform::longWindowsPathsTakeTheExtendedForm()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::extendedLengthPath(path), expected);
+}
+
 void TestPlatform::shellOpenerCanBeReplaced()
 {
     QStringList opened;
@@ -309,6 +539,93 @@ void TestPlatform::shellOpenerCanBeReplaced()
     platform::shellOpen("/tmp/Raport.xlsx");
     platform::setShellOpener(previous);
     QCOMPARE(opened, QStringList{"/tmp/Raport.xlsx"});
+}
+
+void TestPlatform::shellResultsReadAsWindowsErrors_data()
+{
+    QTest::addColumn<qint64>("result");
+    QTest::addColumn<qulonglong>("error");
+    QTest::newRow("file not found") << qint64(2) << qulonglong(win::fileNotFound);
+    QTest::newRow("access denied") << qint64(5) << qulonglong(win::accessDenied);
+    QTest::newRow("out of memory, as 0") << qint64(0) << qulonglong(win::notEnoughMemory);
+    QTest::newRow("shell's sharing violation") << qint64(26) << qulonglong(win::sharingViolation);
+    QTest::newRow("incomplete association") << qint64(27) << qulonglong(win::noAssociation);
+    QTest::newRow("DDE failure") << qint64(29) << qulonglong(win::ddeFailure);
+    QTest::newRow("no association") << qint64(31) << qulonglong(win::noAssociation);
+    // 32 is a sharing violation as a Windows error code, not as the shell's result.
+    QTest::newRow("DLL not found") << qint64(32) << qulonglong(win::dllNotFound);
+    QTest::newRow("opened") << qint64(33) << qulonglong(0);
+    QTest::newRow("opened, a handle") << qint64(0x7ff612340000) << qulonglong(0);
+}
+
+void TestPlatform::shellResultsReadAsWindowsErrors()
+{
+    QFETCH(qint64, result);
+    QFETCH(qulonglong, error);
+    QCOMPARE(qulonglong(platform::windowsErrorOfShellResult(result)), error);
+}
+
+// The shell opens the file in a normal window: a program it starts is told to show itself so.
+// This suite itself stands in for the program (see main).
+void TestPlatform::shellOpenShowsTheFileNormally()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the show command the shell passes on is Windows'");
+#else
+    QTemporaryDir dir;
+    const QString probe = dir.filePath("shown.txt");
+    qputenv("KV_SHOW_PROBE", probe.toUtf8());
+    auto unset = qScopeGuard([] { qunsetenv("KV_SHOW_PROBE"); });
+    platform::shellOpen(QCoreApplication::applicationFilePath());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(probe), 60000);
+    const QList<QByteArray> shown = contentOf(probe).split(' ');
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0].toUInt() & STARTF_USESHOWWINDOW);
+    QCOMPARE(shown[1].toUInt(), uint(SW_SHOWNORMAL));
+#endif
+}
+
+// A file the shell cannot open is reported with the "Cannot open file" message and Windows' reason.
+void TestPlatform::shellOpenReportsAMissingFile()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the desktop's answer is examined on Windows only");
+#else
+    QTemporaryDir dir;
+    const QString missing = QDir::toNativeSeparators(dir.filePath("Raport.xlsx"));
+    try {
+        platform::shellOpen(missing);
+        QFAIL("a missing file was opened");
+    } catch (const platform::FileError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QString("Cannot open file \"%1\". %2")
+                     .arg(missing, systemReason(0, win::fileNotFound)));
+    }
+#endif
+}
+
+// The roaming and common application-data folders are the shell's, the ones Windows also names in
+// the environment when a session starts; a changed environment variable does not move them.
+void TestPlatform::shellFoldersComeFromTheShell()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the shell's folders are Windows'");
+#else
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    const QString common = qEnvironmentVariable("ProgramData");
+    QVERIFY2(!roaming.isEmpty() && !common.isEmpty(), "APPDATA and ProgramData are not set");
+    QCOMPARE(platform::roamingAppDataFolder(), roaming);
+    QCOMPARE(platform::commonAppDataFolder(), common);
+    QTemporaryDir elsewhere;
+    qputenv("APPDATA", QDir::toNativeSeparators(elsewhere.path()).toUtf8());
+    qputenv("ProgramData", QDir::toNativeSeparators(elsewhere.path()).toUtf8());
+    auto restore = qScopeGuard([&] {
+        qputenv("APPDATA", roaming.toUtf8());
+        qputenv("ProgramData", common.toUtf8());
+    });
+    QCOMPARE(platform::roamingAppDataFolder(), roaming);
+    QCOMPARE(platform::commonAppDataFolder(), common);
+#endif
 }
 
 void TestPlatform::guardedHandlerShowsError()
@@ -370,8 +687,18 @@ void TestPlatform::folderWithoutTrailingSeparator()
 // break, which the message leaves out (the error display adds its own full stop).
 void TestPlatform::systemErrorTexts()
 {
+    // The error of the call just made: Windows keeps it apart from the C library's errno.
     errno = EBUSY;
+#ifdef Q_OS_WIN
+    SetLastError(ERROR_SHARING_VIOLATION);
+    const QString sharingText = platform::lastSystemErrorText();
+    QCOMPARE(sharingText, platform::windowsErrorText(ERROR_SHARING_VIOLATION));
+    QVERIFY(!sharingText.isEmpty() && !sharingText.startsWith("System error"));
+    QVERIFY(!sharingText.endsWith(u'\n') && !sharingText.endsWith(u'\r'));
+    QVERIFY(sharingText != platform::windowsErrorText(EBUSY));
+#else
     QCOMPARE(platform::lastSystemErrorText(), QString("Device or resource busy"));
+#endif
     const QString sharing = "The process cannot access the file because it is being used by "
                             "another process.\r\n";
     QCOMPARE(platform::fileCreationMessage("C:\\x.xlsx", sharing),
@@ -379,5 +706,19 @@ void TestPlatform::systemErrorTexts()
                      "because it is being used by another process"));
 }
 
-QTEST_MAIN(TestPlatform)
+// On Windows the suite doubles as the program the shell is asked to open (see
+// shellOpenShowsTheFileNormally): started with KV_SHOW_PROBE set, it only records how it was shown.
+int main(int argc, char* argv[])
+{
+#ifdef Q_OS_WIN
+    if (const QString probe = qEnvironmentVariable("KV_SHOW_PROBE"); !probe.isEmpty())
+        return recordShowCommand(probe);
+#endif
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestPlatform suite;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&suite, argc, argv);
+}
+
 #include "tst_platform.moc"

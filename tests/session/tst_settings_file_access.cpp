@@ -4,20 +4,85 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <aclapi.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+using platform::AccessEntry;
+using platform::FileSecurity;
+using settings_access::AclVerdict;
 using settings_access::FileFacts;
 using settings_access::Reader;
 using settings_access::Verdict;
 
 Q_DECLARE_METATYPE(Verdict)
+Q_DECLARE_METATYPE(AclVerdict)
+Q_DECLARE_METATYPE(FileSecurity)
 
 namespace {
 constexpr unsigned alice = 1000;
 constexpr unsigned bob = 1001;
 constexpr unsigned root = 0;
 constexpr unsigned kventrz = 990;
+
+// Windows accounts and groups, by SID.
+const QString administrators = "S-1-5-32-544";
+const QString localSystem = "S-1-5-18";
+const QString trustedInstaller = "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+const QString users = "S-1-5-32-545";
+const QString guests = "S-1-5-32-546";
+const QString authenticatedUsers = "S-1-5-11";
+const QString everyone = "S-1-1-0";
+const QString ownerRights = "S-1-3-4";
+const QString appPackages = "S-1-15-2-1";
+const QString ana = "S-1-5-21-1-2-3-1001";
+const QString ion = "S-1-5-21-1-2-3-1002";
+
+// Access masks as Windows' security dialog sets them, and single rights.
+constexpr quint32 fullControl = 0x1F01FF;
+constexpr quint32 modify = 0x1301BF;
+constexpr quint32 readAndExecute = 0x1200A9;
+constexpr quint32 writeRights = 0x000116; // write data, append, extended attributes, attributes
+constexpr quint32 writeAttributes = 0x000100;
+constexpr quint32 appendData = 0x000004;
+constexpr quint32 writeAccessList = 0x040000;
+constexpr quint32 writeOwner = 0x080000;
+constexpr quint32 genericAll = 0x10000000;
+constexpr quint32 genericWrite = 0x40000000;
+
+AccessEntry allow(const QString& sid, quint32 mask)
+{
+    return {sid, true, mask};
+}
+
+AccessEntry deny(const QString& sid, quint32 mask)
+{
+    return {sid, false, mask};
+}
+
+FileSecurity ownedBy(const QString& owner, std::vector<AccessEntry> entries)
+{
+    return {owner, true, std::move(entries)};
+}
+
+// A file under Program Files, as it inherits its folder's list.
+std::vector<AccessEntry> programFilesList()
+{
+    return {allow(localSystem, fullControl), allow(administrators, fullControl),
+            allow(users, readAndExecute), allow(appPackages, readAndExecute)};
+}
+
+std::vector<AccessEntry> withEntries(std::vector<AccessEntry> list,
+                                     std::initializer_list<AccessEntry> more)
+{
+    list.insert(list.end(), more);
+    return list;
+}
 } // namespace
 
 class TestSettingsFileAccess : public QObject {
@@ -30,6 +95,10 @@ private slots:
     void filesOnDisk_data();
     void filesOnDisk();
     void fileOfAnotherUser();
+    void accessList_data();
+    void accessList();
+    void accessListMessages();
+    void accessListOnDisk();
 };
 
 void TestSettingsFileAccess::rule_data()
@@ -147,6 +216,9 @@ void TestSettingsFileAccess::filesOnDisk_data()
 
 void TestSettingsFileAccess::filesOnDisk()
 {
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permission bits: Windows judges the access list (accessListOnDisk)");
+#else
     QFETCH(int, mode);
     QFETCH(QString, refusal);
     QTemporaryDir dir;
@@ -163,10 +235,14 @@ void TestSettingsFileAccess::filesOnDisk()
         QVERIFY2(shown.startsWith("Fisierul de configurare \"" + path + "\" " + refusal),
                  qPrintable(shown));
     QVERIFY(!shown.contains("s3cret"));
+#endif
 }
 
 void TestSettingsFileAccess::fileOfAnotherUser()
 {
+#ifdef Q_OS_WIN
+    QSKIP("POSIX owners: Windows judges the access list (accessListOnDisk)");
+#else
     if (geteuid() != 0)
         QSKIP("giving a file to another user needs root");
     QTemporaryDir dir;
@@ -179,6 +255,163 @@ void TestSettingsFileAccess::fileOfAnotherUser()
     QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, static_cast<gid_t>(-1)), 0);
     const QString shown = settings_access::checkFile(path);
     QVERIFY2(shown.contains("apartine utilizatorului"), qPrintable(shown));
+#endif
+}
+
+// The Windows rule: who may change the file by its owner and access list, for the user "ana".
+void TestSettingsFileAccess::accessList_data()
+{
+    QTest::addColumn<FileSecurity>("file");
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<AclVerdict>("verdict");
+    QTest::addColumn<QStringList>("sids");
+    const auto row = [](const char* name, FileSecurity file, AclVerdict verdict,
+                        QStringList sids = {}, const QString& runner = ana) {
+        QTest::newRow(name) << file << runner << verdict << sids;
+    };
+    row("Program Files, written by an administrator", ownedBy(administrators, programFilesList()),
+        AclVerdict::Accepted);
+    row("installed by TrustedInstaller",
+        ownedBy(trustedInstaller,
+                {allow(trustedInstaller, fullControl), allow(localSystem, fullControl),
+                 allow(administrators, readAndExecute), allow(users, readAndExecute)}),
+        AclVerdict::Accepted);
+    row("owner rights of an administrators' file",
+        ownedBy(administrators, withEntries(programFilesList(), {allow(ownerRights, fullControl)})),
+        AclVerdict::Accepted);
+    row("empty list", ownedBy(administrators, {}), AclVerdict::Accepted);
+    row("users may only write attributes",
+        ownedBy(administrators, {allow(users, readAndExecute | writeAttributes)}),
+        AclVerdict::Accepted);
+
+    row("no list at all", FileSecurity{administrators, false, {}}, AclVerdict::NoAccessList);
+    row("users may modify",
+        ownedBy(administrators, withEntries(programFilesList(), {allow(users, modify)})),
+        AclVerdict::ChangeableByOthers, {users});
+    row("everyone, generic write",
+        ownedBy(administrators,
+                {allow(administrators, fullControl), allow(everyone, genericWrite)}),
+        AclVerdict::ChangeableByOthers, {everyone});
+    row("authenticated users, generic all",
+        ownedBy(administrators, {allow(authenticatedUsers, genericAll)}),
+        AclVerdict::ChangeableByOthers, {authenticatedUsers});
+    row("users may append", ownedBy(administrators, {allow(users, readAndExecute | appendData)}),
+        AclVerdict::ChangeableByOthers, {users});
+    row("users may change the list", ownedBy(administrators, {allow(users, writeAccessList)}),
+        AclVerdict::ChangeableByOthers, {users});
+    row("users may take ownership", ownedBy(administrators, {allow(users, writeOwner)}),
+        AclVerdict::ChangeableByOthers, {users});
+    row("each named once, in order",
+        ownedBy(administrators,
+                {allow(users, modify), allow(everyone, genericWrite), allow(users, writeRights)}),
+        AclVerdict::ChangeableByOthers, {users, everyone});
+
+    // Entries are read in order: a right denied before it is granted stays denied.
+    row("denied to users first",
+        ownedBy(administrators, {deny(users, writeRights), allow(users, modify)}),
+        AclVerdict::Accepted);
+    row("denied to everyone first",
+        ownedBy(administrators, {deny(everyone, genericWrite), allow(users, modify)}),
+        AclVerdict::Accepted);
+    row("denied after granted",
+        ownedBy(administrators, {allow(users, modify), deny(users, writeRights)}),
+        AclVerdict::ChangeableByOthers, {users});
+    row("denied to another group",
+        ownedBy(administrators, {deny(guests, writeRights), allow(users, modify)}),
+        AclVerdict::ChangeableByOthers, {users});
+    row("denied the content only",
+        ownedBy(administrators, {deny(users, writeRights), allow(users, fullControl)}),
+        AclVerdict::ChangeableByOthers, {users});
+
+    // The user running the program is trusted with a file of their own, as on Unix.
+    const FileSecurity anasOwn =
+        ownedBy(ana, {allow(localSystem, fullControl), allow(ana, fullControl),
+                      allow(everyone, readAndExecute)});
+    row("the runner's own file", anasOwn, AclVerdict::Accepted);
+    row("another user's file", anasOwn, AclVerdict::ChangeableByOthers, {ana}, ion);
+    row("owned by another user, list for administrators",
+        ownedBy(ana, {allow(localSystem, fullControl), allow(administrators, fullControl)}),
+        AclVerdict::OwnedByAnotherUser, {ana}, ion);
+    row("owner rights of another user's file",
+        ownedBy(ana, {allow(administrators, fullControl), allow(ownerRights, modify)}),
+        AclVerdict::ChangeableByOthers, {ana}, ion);
+    row("runner unknown", ownedBy(ana, {allow(ana, fullControl)}), AclVerdict::ChangeableByOthers,
+        {ana}, QString());
+}
+
+void TestSettingsFileAccess::accessList()
+{
+    QFETCH(FileSecurity, file);
+    QFETCH(QString, runner);
+    QFETCH(AclVerdict, verdict);
+    QFETCH(QStringList, sids);
+    const settings_access::AclJudgement judgement = settings_access::judgeAccessList(file, runner);
+    QCOMPARE(judgement.verdict, verdict);
+    QCOMPARE(judgement.sids, sids);
+}
+
+void TestSettingsFileAccess::accessListMessages()
+{
+    const QString path = "C:\\Program Files\\kVenTRZ\\kVenTRZ.ini";
+    const QString file = "Fisierul de configurare \"" + path + "\" ";
+    const auto shown = [&](AclVerdict verdict, const QStringList& names) {
+        return settings_access::accessListMessage({verdict, {}}, path, names);
+    };
+    QCOMPARE(shown(AclVerdict::Accepted, {}), QString());
+    QCOMPARE(shown(AclVerdict::NoAccessList, {}),
+             file
+                 + "poate fi modificat de toti utilizatorii, fiindca nu are lista de acces; "
+                   "permiteti modificarea doar administratorilor");
+    QCOMPARE(shown(AclVerdict::ChangeableByOthers, {"BUILTIN\\Users", "Everyone"}),
+             file
+                 + "poate fi modificat si de alti utilizatori decat administratorii "
+                   "(BUILTIN\\Users, Everyone); permiteti modificarea doar administratorilor");
+    QCOMPARE(shown(AclVerdict::OwnedByAnotherUser, {"BIROU\\ana"}),
+             file
+                 + "apartine utilizatorului \"BIROU\\ana\"; el trebuie sa apartina "
+                   "administratorilor sau utilizatorului care porneste programul");
+}
+
+// The rule on a real file: its owner and list are read from the disk. A file of the user running
+// the tests is accepted; once everyone may write it, it is refused, naming them.
+void TestSettingsFileAccess::accessListOnDisk()
+{
+#ifndef Q_OS_WIN
+    QSKIP("access lists are Windows'");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kVenTRZ.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[database]\npassword=s3cret\n");
+    file.close();
+    QCOMPARE(settings_access::checkFile(path), QString());
+
+    // Everyone gets write access, added to the file's list.
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    QCOMPARE(GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                   nullptr, nullptr, &list, nullptr, &descriptor),
+             DWORD(ERROR_SUCCESS));
+    auto freeDescriptor = qScopeGuard([&] { LocalFree(descriptor); });
+    EXPLICIT_ACCESSW grant{};
+    wchar_t everyoneName[] = L"Everyone";
+    BuildExplicitAccessWithNameW(&grant, everyoneName, GENERIC_WRITE, GRANT_ACCESS, NO_INHERITANCE);
+    PACL widened = nullptr;
+    QCOMPARE(SetEntriesInAclW(1, &grant, list, &widened), DWORD(ERROR_SUCCESS));
+    auto freeWidened = qScopeGuard([&] { LocalFree(widened); });
+    QCOMPARE(SetNamedSecurityInfoW(const_cast<wchar_t*>(native.c_str()), SE_FILE_OBJECT,
+                                   DACL_SECURITY_INFORMATION, nullptr, nullptr, widened, nullptr),
+             DWORD(ERROR_SUCCESS));
+    const QString shown = settings_access::checkFile(path);
+    QVERIFY2(shown.startsWith("Fisierul de configurare \"" + path
+                              + "\" poate fi modificat si de alti utilizatori decat "
+                                "administratorii ("),
+             qPrintable(shown));
+    QVERIFY2(shown.contains("Everyone"), qPrintable(shown));
+    QVERIFY(!shown.contains("s3cret"));
+#endif
 }
 
 QTEST_MAIN(TestSettingsFileAccess)
