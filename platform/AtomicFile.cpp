@@ -47,25 +47,28 @@ QString temporaryTemplate(const QFileInfo& target)
 
 #ifdef Q_OS_WIN
 
-// Why an existing file may not be replaced (the system's reason), or empty text when it may. The
-// file is opened as the replacing rename will need it (for writing and deletion), sharing all
-// access: a file marked read-only or denied to the user is refused, and so is a file that another
-// program holds open without sharing it (a workbook open in a spreadsheet program), before an
-// export is written for nothing. The file is not changed by the opening.
+// Why an existing file may not be replaced (the system's reason), or empty text when it may. A
+// file marked read-only is refused as Windows refuses its opening for writing, also where the
+// mark could be overridden (wine run by root). The file is then opened as the replacing rename
+// will need it (for writing and deletion), sharing all access: a file denied to the user is
+// refused, and so is a file that another program holds open without sharing it (a workbook open
+// in a spreadsheet program), before an export is written for nothing. The opening changes nothing.
 QString replaceRefusal(const QString& path)
 {
-    const HANDLE file = CreateFileW(win32Path(path).c_str(), GENERIC_WRITE | DELETE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
+    const std::wstring file = win32Path(path);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    // No file (or no folder): the creation of the temporary file says why, in the same words.
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return {};
-    }
-    const DWORD error = GetLastError();
-    // A missing folder is reported by the creation of the temporary file, in the same words.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return {};
-    return windowsErrorText(error);
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return fileConditionText(FileCondition::ReadOnly);
+    const HANDLE opened = CreateFileW(file.c_str(), GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return lastSystemErrorText();
+    CloseHandle(opened);
+    return {};
 }
 
 // Creates the temporary file; its path, or throws with the system's reason.
