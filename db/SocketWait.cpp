@@ -16,17 +16,18 @@ bool waitForSocket(PGconn* conn, SocketWait what, int timeoutMs)
     if (socket < 0)
         return true;
     pollfd watched{};
-    watched.fd = socket;
     watched.events = what == SocketWait::Read ? POLLIN : POLLOUT;
     int ready = 0;
-    do {
-        // WSAPoll is Windows' poll(): same structure, same results.
 #ifdef _WIN32
-        ready = WSAPoll(&watched, 1, timeoutMs);
+    // WSAPoll is Windows' poll(): same structure, same results; a signal never interrupts it.
+    watched.fd = static_cast<SOCKET>(socket);
+    ready = WSAPoll(&watched, 1, timeoutMs);
 #else
+    watched.fd = socket;
+    do {
         ready = ::poll(&watched, 1, timeoutMs);
-#endif
     } while (ready < 0 && errno == EINTR);
+#endif
     // An error of poll itself (not a closed socket, which reads as ready) leaves the verdict to
     // libpq as well.
     return ready != 0;

@@ -22,6 +22,31 @@ namespace {
 // libxlsxwriter writes numbers with printf, which follows LC_NUMERIC: under a locale with a
 // decimal comma it would write "1,5" into the sheet, a value no spreadsheet can read. The C
 // numeric locale is put in place for this thread while the workbook is written.
+#ifdef _WIN32
+// The Windows C runtime has no uselocale: a thread may own its locale instead, set and put back.
+class CNumericLocale {
+public:
+    CNumericLocale() : m_previousMode(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE))
+    {
+        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
+            m_previous = current;
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~CNumericLocale()
+    {
+        if (!m_previous.empty())
+            std::setlocale(LC_NUMERIC, m_previous.c_str());
+        if (m_previousMode != -1)
+            _configthreadlocale(m_previousMode);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    int m_previousMode;
+    std::string m_previous;
+};
+#else
 class CNumericLocale {
 public:
     CNumericLocale()
@@ -43,6 +68,7 @@ private:
     locale_t m_c;
     locale_t m_previous;
 };
+#endif
 
 constexpr std::int64_t maxSheetRows = 1048576;
 constexpr int maxOutlineLevel = 7;
