@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test build (ASan + UBSan) and runs every test suite against two throwaway
-# PostgreSQL clusters, which are stopped whatever happens. Exits with ctest's status.
+# PostgreSQL clusters, which are stopped whatever happens; then, when the cached Windows
+# third-party part is present, the same suites under wine (scripts/run-windows-tests.sh).
+# Exits with ctest's status (the Linux one first, else the Windows one).
 #
 #   ./scripts/run-tests.sh              all suites
 #   ./scripts/run-tests.sh -R session   extra arguments go to ctest
@@ -49,4 +51,16 @@ set +e
 ctest --test-dir "$BUILD" --output-on-failure --no-tests=$no_tests "$@"
 status=$?
 set -e
+
+# The same suites cross-built for Windows and run under wine, once the cached Windows
+# third-party part is there: building that takes most of an hour, so a test run never starts it.
+# A selection of Linux-only suites (the package checks) finds nothing there, which is no failure.
+if "$ROOT/scripts/windows/third-party.sh" --check >/dev/null 2>&1; then
+  windows_status=0
+  KV_WIN_NO_TESTS=ignore "$ROOT/scripts/run-windows-tests.sh" "$@" || windows_status=$?
+  [ $status -ne 0 ] || status=$windows_status
+else
+  echo "Windows build and tests under wine skipped: the Windows third-party part is not built" \
+    "(scripts/windows/third-party.sh builds it once, in most of an hour)"
+fi
 exit $status

@@ -17,6 +17,10 @@
 #include <algorithm>
 #include <clocale>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using gridtest::Cell;
 using gridtest::makeTable;
 using table::ValueKind;
@@ -74,8 +78,6 @@ private:
 
 void GridXlsxTest::initTestCase()
 {
-    if (QStandardPaths::findExecutable("unzip").isEmpty())
-        QSKIP("unzip is needed to read the workbooks back (scripts/install-deps.sh installs it)");
     QVERIFY(m_dir.isValid());
 }
 
@@ -106,6 +108,7 @@ void GridXlsxTest::writesTheViewAsShownWithNativeCellsAndOutline()
 
     const QString path = m_dir.filePath("view.xlsx");
     grid::writeXlsx(engine, path);
+    KV_REQUIRE_UNZIP();
     const QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     const QStringList formats = styleFormats(unzipMember(path, "xl/styles.xml"));
     QCOMPARE(rows.size(), 1 + 2 + 4 + 1);
@@ -164,6 +167,7 @@ void GridXlsxTest::groupTotalsInTheCaptionRowAndHiddenColumnsLeftOut()
     engine.setColumnHidden("marca", true);
     const QString path = m_dir.filePath("totals.xlsx");
     grid::writeXlsx(engine, path);
+    KV_REQUIRE_UNZIP();
     QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     const QStringList formats = styleFormats(unzipMember(path, "xl/styles.xml"));
     QStringList header;
@@ -202,6 +206,7 @@ void GridXlsxTest::ungroupedViewWithoutFooterAndLongTexts()
          {std::string(""), std::string("a"), std::string("c")}}));
     const QString flat = m_dir.filePath("flat.xlsx");
     grid::writeXlsx(engine, flat);
+    KV_REQUIRE_UNZIP();
     QMap<int, SheetRow> rows = readSheet(unzipMember(flat, "xl/worksheets/sheet1.xml"));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[2].cells["A"].value.size(), 32767); // what a cell holds
@@ -243,6 +248,7 @@ void GridXlsxTest::snapshotKeepsTheViewOfItsMoment()
     engine.clearRows();
     const QString path = m_dir.filePath("snapshot.xlsx");
     grid::writeXlsx(sheet, path);
+    KV_REQUIRE_UNZIP();
     const QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     QStringList firstCells;
     for (const SheetRow& row : rows)
@@ -254,15 +260,22 @@ void GridXlsxTest::snapshotKeepsTheViewOfItsMoment()
 
 namespace {
 
+// The files the process holds open (on Windows, its handles of every kind).
 int openFileCount()
 {
+#ifdef Q_OS_WIN
+    DWORD handles = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &handles) ? int(handles) : -1;
+#else
     return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+#endif
 }
 
 } // namespace
 
 void GridXlsxTest::groupRowsTakeTheFillTheCallerGives()
 {
+    KV_REQUIRE_UNZIP();
     grid::GridEngine engine;
     engine.setTable(makeTable({{"dept", ValueKind::Text, 5}, {"n", ValueKind::Float}},
                               {{std::string("IT"), 1.0}, {std::string("HR"), 2.0}}));
@@ -353,8 +366,13 @@ void GridXlsxTest::decimalCommaLocaleStillWritesNumbers()
 {
     // A desktop session in Romanian gives the process a decimal comma for printf and friends.
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "ro_RO.UTF-8"))
-        QSKIP("the ro_RO.UTF-8 locale is not installed (scripts/install-deps.sh makes it)");
+#ifdef Q_OS_WIN
+    const char* const romanianNumbers = "Romanian_Romania.1250";
+#else
+    const char* const romanianNumbers = "ro_RO.UTF-8";
+#endif
+    if (!std::setlocale(LC_NUMERIC, romanianNumbers))
+        QSKIP("the Romanian locale is not installed (scripts/install-deps.sh makes it)");
     auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, previous.c_str()); });
 
     grid::GridEngine engine;
@@ -365,6 +383,7 @@ void GridXlsxTest::decimalCommaLocaleStillWritesNumbers()
     QCOMPARE(engine.footerText(0), QString("3,75"));
     const QString path = m_dir.filePath("comma.xlsx");
     grid::writeXlsx(engine, path);
+    KV_REQUIRE_UNZIP();
     QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     QCOMPARE(rows[2].cells["A"].value, QString("1.5"));
     QCOMPARE(rows[3].cells["A"].value, QString("2.25"));

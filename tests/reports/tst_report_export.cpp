@@ -214,6 +214,7 @@ void TestReportExport::exportWritesViewAndShowsPath()
     QCOMPARE(ReportHarness::proposed(), m_documents.path() + "/Documents/AnalizaStat_"
                                             + QDate::currentDate().toString("dd.MM.yyyy")
                                             + ".xlsx");
+    KV_REQUIRE_UNZIP();
     QList<QStringList> rows = sheetRows(written);
     QCOMPARE(rows.size(), 1 + 8);
     QCOMPARE(rows[0].size(), 57);
@@ -247,6 +248,7 @@ void TestReportExport::exportWithEveryRowFilteredOut()
     QCOMPARE(w.cxGrid1->engine().rowCount(), 0);
     ReportHarness::answerSaveDialog(w.SaveDialog1, dir.filePath("gol"));
     QCOMPARE(h.press(w.cxButton1), QStringList());
+    KV_REQUIRE_UNZIP();
     const QList<QStringList> rows = sheetRows(dir.filePath("gol.xlsx"));
     QCOMPARE(rows.size(), 1); // the header row alone
     QCOMPARE(rows[0].size(), 57);
@@ -318,8 +320,9 @@ void TestReportExport::unwritableTargetLeavesOldWorkbook()
     }
     QFile::setPermissions(target, QFile::ReadOwner);
     ReportHarness::answerSaveDialog(w.SaveDialog1, target);
-    QCOMPARE(h.press(w.cxButton1),
-             QStringList{QString("Cannot create file \"%1\". Permission denied.").arg(target)});
+    QCOMPARE(h.press(w.cxButton1), QStringList{QString("Cannot create file \"%1\". %2.")
+                                                   .arg(QDir::toNativeSeparators(target),
+                                                        testfiles::accessDeniedReason())});
     QCOMPARE(fileBytes(target), QByteArray("old workbook"));
     QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vechi.xlsx"});
@@ -345,6 +348,9 @@ void TestReportExport::missingFolderReported()
 
 void TestReportExport::fullDiskLeavesOldWorkbook()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a file system of its own is mounted for this, which only Linux does here");
+#endif
     KV_REQUIRE_DATABASES();
     QTemporaryDir mountPoint;
     const QString folder = mountPoint.path();
@@ -373,6 +379,9 @@ void TestReportExport::fullDiskLeavesOldWorkbook()
 
 void TestReportExport::readOnlyFolderReported()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a file system of its own is mounted for this, which only Linux does here");
+#endif
     KV_REQUIRE_DATABASES();
     QTemporaryDir mountPoint;
     const QString folder = mountPoint.path();

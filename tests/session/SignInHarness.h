@@ -12,6 +12,8 @@
 #include "session/u_frmLogin.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,43 @@
 #include <QtTest>
 
 #include <memory>
+
+#ifdef Q_OS_WIN
+// Windows names the roaming folder through the shell, which no variable redirects: while a test
+// runs, the user's own remembered-login file (if any) waits beside it and is put back after, and
+// whatever the test left at the path goes.
+class RememberedLoginFileAside {
+public:
+    RememberedLoginFileAside()
+    {
+        // An earlier run that was cut short already set the user's file aside: that one stays.
+        if (!QFileInfo::exists(m_aside))
+            QFile::rename(m_path, m_aside);
+        removeTestsFile();
+    }
+    ~RememberedLoginFileAside()
+    {
+        removeTestsFile();
+        QFile::rename(m_aside, m_path);
+    }
+    RememberedLoginFileAside(const RememberedLoginFileAside&) = delete;
+    RememberedLoginFileAside& operator=(const RememberedLoginFileAside&) = delete;
+
+private:
+    void removeTestsFile()
+    {
+        if (QFileInfo(m_path).isDir()) {
+            QDir(m_path).removeRecursively();
+            return;
+        }
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(m_path);
+    }
+
+    const QString m_path = RememberedLoginTable::filePath();
+    const QString m_aside = m_path + QStringLiteral(".kv-test-aside");
+};
+#endif
 
 class SignInHarness {
 public:
@@ -76,6 +115,9 @@ public:
 
     bool accepted() const { return objects->frmLogin->result() == QDialog::Accepted; }
 
+#ifdef Q_OS_WIN
+    RememberedLoginFileAside rememberedLoginAside;
+#endif
     QTemporaryDir configHome;
     QTemporaryDir settingsDir;
     QString settingsPath;

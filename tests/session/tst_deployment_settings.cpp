@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 class TestDeploymentSettings : public QObject {
     Q_OBJECT
@@ -195,10 +197,15 @@ void TestDeploymentSettings::notAFile()
     const QString path = dir.filePath("kVenTRZ.ini");
     if (kind == "directory")
         QVERIFY(QDir().mkdir(path));
+#ifdef Q_OS_WIN
+    else if (kind == "FIFO" || kind == "device")
+        QSKIP("Windows has no FIFOs or device nodes at a file's path");
+#else
     else if (kind == "FIFO")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (kind == "device")
         QVERIFY(QFile::link("/dev/null", path));
+#endif
     QCOMPARE(loadError(path), QString("Fisierul de configurare \"%1\" %2").arg(path, message));
 }
 

@@ -1,12 +1,15 @@
 #include "SignInHarness.h"
 #include "support/TestFiles.h"
 
+#include <QAccessible>
 #include <QFile>
 
+#ifndef Q_OS_WIN
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -33,6 +36,8 @@ private slots:
     void closedDialogWithoutFileKeepsTexts();
     void loginWithoutTypingWritesNoRow();
     void oneBoxTyped();
+    void longNamesReadBackAsTheColumnsHoldThem();
+    void textSetByAssistiveTechnologyCountsAsTyped();
     void damagedFileIsReportedAndReplaced_data();
     void damagedFileIsReportedAndReplaced();
     void readOnlyFileRefusesEveryAttempt();
@@ -139,6 +144,55 @@ void TestRememberedLogin::oneBoxTyped()
     QCOMPARE(h.login().Edit2->text(), QString("ion"));
 }
 
+// Whatever the boxes held, the file written is one the next start reads: each value as its column
+// holds it, 200 characters, never a character cut in two. (Control characters are written as
+// six-byte escapes, so these values alone would make a file of several megabytes.)
+void TestRememberedLogin::longNamesReadBackAsTheColumnsHoldThem()
+{
+    SignInHarness h;
+    const QString company = QString(700000, QChar(1));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString user = QString(199, QChar('u')) + emoji + QString(100000, QChar('x'));
+    RememberedLoginTable written;
+    written.open();
+    written.setCompany(company);
+    written.setUsername(user);
+    const QString path = RememberedLoginTable::filePath();
+    written.saveToFile(path);
+
+    RememberedLoginTable read;
+    read.loadFromFile(path);
+    QCOMPARE(read.company(), QString(200, QChar(1)));
+    QCOMPARE(read.username(), QString(199, QChar('u')));
+    h.showDialog();
+    QCOMPARE(h.shown, QStringList());
+    QCOMPARE(h.login().Edit1->text(), QString(200, QChar(1)));
+}
+
+// A screen reader or an automation tool sets a box's text as a whole (AT-SPI's SetTextContents
+// is a replaceText over the whole box): it is remembered and signs in as typed text does.
+void TestRememberedLogin::textSetByAssistiveTechnologyCountsAsTyped()
+{
+    SignInHarness h;
+    h.showDialog();
+    for (const auto& [box, text] : {std::pair{h.login().Edit1, QString("Firma OK")},
+                                    std::pair{h.login().Edit2, QString("ok")}}) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(reader && reader->editableTextInterface() && reader->textInterface());
+        reader->editableTextInterface()->replaceText(0, reader->textInterface()->characterCount(),
+                                                     text);
+    }
+    h.login().Edit3->setText("Parola1");
+    h.login().Button1->click();
+    QCOMPARE(h.shown, QStringList());
+    QVERIFY(h.accepted());
+    const QString path = RememberedLoginTable::filePath();
+    const auto rows = RememberedLoginTable::rowsFromJson(fileBytes(path), path);
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows.front().company.value_or("?"), QString("Firma OK"));
+    QCOMPARE(rows.front().username.value_or("?"), QString("ok"));
+}
+
 void TestRememberedLogin::damagedFileIsReportedAndReplaced_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -172,7 +226,8 @@ void TestRememberedLogin::readOnlyFileRefusesEveryAttempt()
     const QByteArray saved = fileBytes(path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
     h.dm().glNumeFirma = "previous";
-    const QString expected = QString("Cannot create file \"%1\". Permission denied.").arg(path);
+    const QString expected =
+        QString("Cannot create file \"%1\". %2.").arg(path, testfiles::accessDeniedReason());
     QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"), QStringList{expected});
     QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"), QStringList{expected});
     QCOMPARE(h.dm().glNumeFirma, QString("previous"));
@@ -187,9 +242,10 @@ namespace {
 // so these are things no one can read as a file.
 bool makeAt(const QString& path, const QString& kind)
 {
-    const QByteArray native = QFile::encodeName(path);
     if (kind == "directory")
         return QDir().mkdir(path);
+#ifndef Q_OS_WIN
+    const QByteArray native = QFile::encodeName(path);
     if (kind == "FIFO")
         return ::mkfifo(native.constData(), 0600) == 0;
     if (kind == "link to /dev/zero")
@@ -205,6 +261,7 @@ bool makeAt(const QString& path, const QString& kind)
         ::close(fd); // the socket file stays
         return bound;
     }
+#endif
     QFile file(path); // "too large": far beyond any file of ours (sparse, costs nothing)
     return file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 * 1024);
 }
@@ -234,6 +291,10 @@ void TestRememberedLogin::unreadableFileReportedAndKept()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    if (kind != "directory" && kind != "too large")
+        QSKIP("Windows has no FIFOs, socket files or links to devices at a file's path");
+#endif
     SignInHarness h;
     const QString path = RememberedLoginTable::filePath();
     QVERIFY(makeAt(path, kind));
@@ -262,6 +323,9 @@ void TestRememberedLogin::passwordKeptWhenDialogShownAgain()
 
 void TestRememberedLogin::settingsFolderCreatedWhenMissing()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the roaming folder is the shell's, which always exists and which no variable moves");
+#endif
     SignInHarness h;
     qputenv("XDG_CONFIG_HOME", (h.configHome.path() + "/not/yet").toUtf8());
     QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"), QStringList());

@@ -6,10 +6,17 @@
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QXmlStreamReader>
 
 namespace xlsxsheet {
+
+// On Windows only an unzip.exe on the PATH counts, which neither Windows nor wine brings.
+inline bool canReadWorkbooks()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
+}
 
 struct SheetCell {
     QString type;  // the t attribute: "" for numbers, "inlineStr", "b", ...
@@ -67,3 +74,11 @@ inline QMap<int, SheetRow> readSheet(const QByteArray& xml)
 }
 
 } // namespace xlsxsheet
+
+// Skips the rest of a test that reads a workbook back where unzip is missing.
+#define KV_REQUIRE_UNZIP()                                                                         \
+    do {                                                                                           \
+        if (!xlsxsheet::canReadWorkbooks())                                                        \
+            QSKIP("unzip is needed to read the workbooks back (scripts/install-deps.sh installs "  \
+                  "it; Windows has none)");                                                       \
+    } while (0)
