@@ -1,5 +1,6 @@
 #include "db/ResultFetch.h"
 
+#include "db/CancelRequest.h"
 #include "db/PgError.h"
 #include "db/PgHandles.h"
 #include "db/PgTypes.h"
@@ -236,16 +237,13 @@ void send(PGconn* conn, const StatementRun& run)
     PQsetSingleRowMode(conn);
 }
 
-// Asks the server to stop the statement this session runs. Best effort: the statement may have
-// ended meanwhile, and a server that cannot be reached has nothing to stop.
+// Asks the server to stop the statement this session runs, waiting a bounded time for the request
+// to be taken (a server that has stopped answering must not hold this thread, nor anyone waiting
+// for it). Best effort: the statement may have ended meanwhile, and a server that cannot be
+// reached has nothing to stop.
 void requestServerCancel(PGconn* conn)
 {
-    PGcancel* cancel = PQgetCancel(conn);
-    if (!cancel)
-        return;
-    char error[256];
-    PQcancel(cancel, error, sizeof error);
-    PQfreeCancel(cancel);
+    CancelRequest::start(conn)->waitFor(kCancelWait);
 }
 
 // The next result, as PQgetResult gives it; with a stop check the wait for the server is cut
