@@ -9,7 +9,9 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#ifndef _WIN32
 #include <openssl/crypto.h>
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -87,8 +89,12 @@ QFuture<FetchResultPtr> startFetch(PgConnection::Loan loan, StatementCopy statem
                                  // The TLS library keeps state per thread, which it would free only
                                  // as the thread ends: a pool thread may still be ending while the
                                  // process shuts the library down. Freed here, once this run is
-                                 // done with TLS.
+                                 // done with TLS. On Windows the library is linked into
+                                 // libpq.dll, out of our reach: the little a pool thread keeps
+                                 // there goes with the process.
+#ifndef _WIN32
                                  OPENSSL_thread_stop();
+#endif
                              });
 }
 

@@ -40,6 +40,11 @@ third_party() {
 }
 
 configure() {
+  # A rebuilt library lives in a folder of its own: the cache of a build made against the old
+  # folders (pkg-config's findings among them) would go on pointing there.
+  if [ "$(cat "$build/third-party.list" 2>/dev/null)" != "$prefixes" ]; then
+    rm -f "$build/CMakeCache.txt"
+  fi
   # pkg-config looks only at the Windows libraries' files, never at the host's.
   local pc=() p
   while read -r p; do
@@ -52,6 +57,7 @@ configure() {
     -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
     { tail -n 40 "$build.configure.log" >&2; echo "build-windows: configure failed" >&2; exit 1; }
   rm -f "$build.configure.log"
+  echo "$prefixes" >"$build/third-party.list"
   version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
   [ -n "$version" ] || { echo "build-windows: no project version in $build" >&2; exit 1; }
 }

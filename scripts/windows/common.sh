@@ -12,8 +12,9 @@ kv_win_third_party() { "$KV_ROOT/scripts/windows/third-party.sh" "$@" | tail -n 
 kv_win_dll_dirs() {
   local prefixes="$1" p
   tr ';' '\n' <<<"$prefixes" | while read -r p; do
-    [ -d "$p/bin" ] && echo "$p/bin"
-    [ -d "$p/lib" ] && ls "$p"/lib/*.dll >/dev/null 2>&1 && echo "$p/lib"
+    # if, not &&: under set -e a failed test as the loop's last word would end the caller.
+    if [ -d "$p/bin" ]; then echo "$p/bin"; fi
+    if compgen -G "$p/lib/*.dll" >/dev/null; then echo "$p/lib"; fi
   done
   # The compiler's runtime: libstdc++, libgcc_s_seh and libwinpthread.
   dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)"

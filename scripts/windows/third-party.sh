@@ -112,12 +112,11 @@ build_libpq() {
 build_libxlsxwriter() {
   local src
   src="$(unpack_source libxlsxwriter "$1")"
-  # OpenSSL's MD5 rather than the bundled one, whose symbols clash with OpenSSL's.
+  # Its own MD5: the program links no OpenSSL of its own (libpq.dll carries its copy inside).
   cmake -S "$src" -B "$3" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$2" -DCMAKE_PREFIX_PATH="$4" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
-    -DUSE_OPENSSL_MD5=ON -DOPENSSL_ROOT_DIR="$4" -DOPENSSL_USE_STATIC_LIBS=ON \
+    -DCMAKE_INSTALL_PREFIX="$2" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_OPENSSL_MD5=OFF \
     -DZLIB_LIBRARY=/usr/$triple/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$triple/include
   cmake --build "$3" -j "$jobs"
   cmake --install "$3"
@@ -189,10 +188,10 @@ main() {
   ssl="$(library_prefix openssl "$v_ssl")"
   if [[ $wanted == *" openssl "* ]]; then build openssl "$v_ssl"; fi
   if [[ $wanted == *" libpq "* ]]; then build libpq "$v_pq" "$ssl"; fi
-  if [[ $wanted == *" libxlsxwriter "* ]]; then build libxlsxwriter "$v_xlsx" "$ssl"; fi
+  if [[ $wanted == *" libxlsxwriter "* ]]; then build libxlsxwriter "$v_xlsx"; fi
   if [[ $wanted == *" qtbase "* ]]; then build qtbase "$v_qt"; fi
   list=("$(library_prefix qtbase "$v_qt")" "$(library_prefix libpq "$v_pq" "$ssl")"
-        "$(library_prefix libxlsxwriter "$v_xlsx" "$ssl")" "$ssl")
+        "$(library_prefix libxlsxwriter "$v_xlsx")" "$ssl")
   local IFS=';'
   echo "${list[*]}"
 }
