@@ -279,13 +279,9 @@ void TestPlatform::atomicWriteReplacesWholeFile()
     }
     platform::AtomicFileWriter writer(target);
     writer.write("new");
-    QFile before(target);
-    QVERIFY(before.open(QIODevice::ReadOnly));
-    QCOMPARE(before.readAll(), QByteArray("old content that is longer"));
+    QCOMPARE(contentOf(target), QByteArray("old content that is longer"));
     writer.commit();
-    QFile after(target);
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), QByteArray("new"));
+    QCOMPARE(contentOf(target), QByteArray("new"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     // A new file gets the usual permissions, not the temporary file's private ones.
