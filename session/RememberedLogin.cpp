@@ -17,13 +17,26 @@ constexpr int storageVersion = 16;
 const QString tableName = QStringLiteral("dsLogin");
 const QString companyColumn = QStringLiteral("company");
 const QString usernameColumn = QStringLiteral("username");
-// A file of this system holds one short row; anything near this size is not one of ours, and
-// reading it whole (a link to /dev/zero, say) would only eat memory.
-constexpr qint64 largestFile = 4 * 1024 * 1024;
+// Both columns are texts of at most 200 characters, as a company's name in the directory and a
+// user's name in a company are: a longer text names no one. The table keeps what fits, so a file
+// this system writes is a few kilobytes (one row of two values, under 3 KB however they are
+// escaped), which the load below always reads back. Anything near the load's limit is not a file
+// of ours, and reading it whole (a link to /dev/zero, say) would only eat memory and time.
+constexpr int columnSize = 200;
+constexpr qint64 largestFile = 64 * 1024;
+
+// The text as the column holds it: its first 200 characters, a character never cut in two.
+QString withinColumnSize(const QString& text)
+{
+    if (text.size() <= columnSize)
+        return text;
+    const qsizetype end = text.at(columnSize - 1).isHighSurrogate() ? columnSize - 1 : columnSize;
+    return text.left(end);
+}
 
 QJsonObject columnDefinition(const QString& name)
 {
-    return QJsonObject{{"Name", name}, {"DataType", "WideString"}, {"Size", 200}};
+    return QJsonObject{{"Name", name}, {"DataType", "WideString"}, {"Size", columnSize}};
 }
 
 QJsonObject rowObject(const RememberedLoginTable::Row& row, int rowId)
@@ -50,7 +63,7 @@ std::optional<QString> optionalText(const QJsonObject& values, const QString& ke
 {
     const QJsonValue value = values.value(key);
     if (value.isString())
-        return value.toString();
+        return withinColumnSize(value.toString());
     return std::nullopt;
 }
 
@@ -92,12 +105,12 @@ RememberedLoginTable::Row& RememberedLoginTable::currentRowForEdit()
 
 void RememberedLoginTable::setCompany(const QString& text)
 {
-    currentRowForEdit().company = text;
+    currentRowForEdit().company = withinColumnSize(text);
 }
 
 void RememberedLoginTable::setUsername(const QString& text)
 {
-    currentRowForEdit().username = text;
+    currentRowForEdit().username = withinColumnSize(text);
 }
 
 QByteArray RememberedLoginTable::toJson() const

@@ -28,7 +28,8 @@ public:
     // Values of the current (first) row; empty text when there is no row or the value is null.
     QString company() const;
     QString username() const;
-    // Writes into the current row; on an empty table the first edit creates the row.
+    // Writes into the current row, at most the column's 200 characters of the text; on an empty
+    // table the first edit creates the row.
     void setCompany(const QString& text);
     void setUsername(const QString& text);
 

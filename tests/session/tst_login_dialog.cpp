@@ -121,7 +121,8 @@ void TestLoginDialog::passwordShownAsAsterisks()
 }
 
 // No box limits the length of its text: a long paste is kept whole, and the whole text is what
-// the attempt looks up and remembers.
+// the attempt looks up. The remembered-login file keeps what its columns hold, 200 characters, so
+// that the next start can read it back.
 void TestLoginDialog::longPastedTextsKeptWhole()
 {
     KV_REQUIRE_DATABASES();
@@ -144,8 +145,8 @@ void TestLoginDialog::longPastedTextsKeptWhole()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const auto rows = RememberedLoginTable::rowsFromJson(file.readAll(), file.fileName());
     QCOMPARE(rows.size(), std::size_t(1));
-    QCOMPARE(rows.front().company.value_or(QString()), longText);
-    QCOMPARE(rows.front().username.value_or(QString()), longText);
+    QCOMPARE(rows.front().company.value_or(QString()), longText.left(200));
+    QCOMPARE(rows.front().username.value_or(QString()), longText.left(200));
 }
 
 QTEST_MAIN(TestLoginDialog)

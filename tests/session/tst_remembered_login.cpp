@@ -160,13 +160,10 @@ void TestRememberedLogin::longNamesReadBackAsTheColumnsHoldThem()
     const QString path = RememberedLoginTable::filePath();
     written.saveToFile(path);
 
-    RememberedLoginTable read;
-    read.loadFromFile(path);
-    QCOMPARE(read.company(), QString(200, QChar(1)));
-    QCOMPARE(read.username(), QString(199, QChar('u')));
     h.showDialog();
     QCOMPARE(h.shown, QStringList());
     QCOMPARE(h.login().Edit1->text(), QString(200, QChar(1)));
+    QCOMPARE(h.login().Edit2->text(), QString(199, QChar('u')));
 }
 
 // A screen reader or an automation tool sets a box's text as a whole (AT-SPI's SetTextContents
