@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 #include <limits>
 #include <stdexcept>
@@ -72,12 +73,19 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent)
     // The Password box is first in the tab order and has the focus at the first showing; later
     // showings return to the control that had it last.
     Edit3->setFocus();
-    // The boxes write into the remembered-login table on every keystroke, so that the save at
-    // the start of an attempt holds exactly what is shown, last keystroke included.
-    connect(Edit1, &QLineEdit::textEdited, this,
-            [this](const QString& text) { dsLogin.setCompany(text); });
-    connect(Edit2, &QLineEdit::textEdited, this,
-            [this](const QString& text) { dsLogin.setUsername(text); });
+    // The boxes write into the remembered-login table on every change, so that the save at the
+    // start of an attempt holds exactly what is shown, last keystroke included. Text that reaches
+    // a box by any route counts as typed: a screen reader or an automation tool sets it as a
+    // whole (setText), not key by key. Only the table's own values, shown in the boxes, are not
+    // written back (a value the file has not is not made up).
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_showingRemembered)
+            dsLogin.setCompany(text);
+    });
+    connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_showingRemembered)
+            dsLogin.setUsername(text);
+    });
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { runAttempt(); }));
 }
 
@@ -148,6 +156,7 @@ void TfrmLogin::loadRememberedLogin()
 
 void TfrmLogin::showRememberedValues()
 {
+    const QScopedValueRollback showing(m_showingRemembered, true);
     Edit1->setText(dsLogin.company());
     Edit2->setText(dsLogin.username());
 }

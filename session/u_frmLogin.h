@@ -44,6 +44,7 @@ private:
     void cleanUpAfterLookup();
 
     TdmCon* dmCon = nullptr;
+    bool m_showingRemembered = false; // the boxes are being set from the table, not edited
     // The statements run on a worker thread; the dialog waits for each while it keeps answering.
     StatementWait m_wait;
 };
