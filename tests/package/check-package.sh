@@ -66,8 +66,11 @@ check_contents() {
   for need in libqt6widgets6 libpq5 libxlsxwriter adduser qt6-qpa-plugins; do
     grep -q "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
   done
-  dpkg-deb --ctrl-tarfile "$(package)" | tar -tvf - | grep -q '^-rwxr-xr-x .* \./postinst$' \
-    || fail "no executable postinst in the package"
+  local scripts script
+  scripts=$(dpkg-deb --ctrl-tarfile "$(package)" | tar -tvf -)
+  for script in postinst postrm; do
+    grep -q "^-rwxr-xr-x .* \./$script\$" <<<"$scripts" || fail "no executable $script in the package"
+  done
 }
 
 check_starts() {
