@@ -3,9 +3,15 @@
 #include "platform/Application.h"
 #include "platform/ApplicationName.h"
 
+#include <QIcon>
+
 int main(int argc, char* argv[])
 {
     platform::Application application(argc, argv);
+    // Every window's icon in the title bar and the task switcher (packaging/kventrz.qrc).
+    QIcon icon(QStringLiteral(":/kventrz/kventrz-256.png"));
+    icon.addFile(QStringLiteral(":/kventrz/kventrz-48.png"));
+    QApplication::setWindowIcon(icon);
     // The identity under which the access checks admit the program, and the title of every
     // error box, come from the executable's own file name.
     platform::setApplicationName(

@@ -3,6 +3,8 @@
 #
 #   /opt/kventrz/kVenTRZ                  the program; it reads kVenTRZ.ini beside itself
 #   /opt/kventrz/kVenTRZ.ini.example      commented settings for the administrator to copy
+#   /usr/bin/kventrz                      the command that starts it (a link to the program)
+#   /usr/share/man/man1/kventrz.1.gz      its manual page
 #   /usr/share/applications/kventrz.desktop, /usr/share/icons/hicolor/*/apps/kventrz.*
 #   /usr/share/doc/kventrz/               copyright and changelog
 #
@@ -22,6 +24,17 @@ set(KV_PACKAGE_MAINTAINER "kVenTRZ maintainers <maintainers@users.noreply.c-seed
 
 install(TARGETS kVenTRZ RUNTIME DESTINATION ${KV_PROGRAM_DIR})
 install(FILES ${KV_PACKAGING_DIR}/kVenTRZ.ini.example DESTINATION ${KV_PROGRAM_DIR})
+# The command on every user's PATH. A link, not a copy: the program finds its settings beside
+# its real file, and takes its application name from that file's name.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+file(CREATE_LINK /${KV_PROGRAM_DIR}/kVenTRZ ${CMAKE_CURRENT_BINARY_DIR}/packaging/kventrz SYMBOLIC)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/kventrz DESTINATION usr/bin)
+# Its manual page, compressed as Debian wants it (without a time stamp, so rebuilds match).
+execute_process(COMMAND gzip -9nc ${KV_PACKAGING_DIR}/kventrz.1
+                OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/packaging/kventrz.1.gz)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KV_PACKAGING_DIR}/kventrz.1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/kventrz.1.gz
+        DESTINATION ${KV_SHARE_DIR}/man/man1)
 install(FILES ${KV_PACKAGING_DIR}/kventrz.desktop DESTINATION ${KV_SHARE_DIR}/applications)
 install(FILES ${KV_PACKAGING_DIR}/kventrz.svg
         DESTINATION ${KV_SHARE_DIR}/icons/hicolor/scalable/apps)

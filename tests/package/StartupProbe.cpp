@@ -1,11 +1,13 @@
 // A test driver loaded into an unchanged program with LD_PRELOAD: it waits until the program
-// shows a top-level window, reports it on standard output, and closes it as a user would, so
-// that the program ends through its own path. The program holds no code for being tested this
-// way. It gives up after KV_PROBE_TIMEOUT_MS (default 30000) and makes the program exit with
-// status 3.
+// shows a top-level window, reports it and the sizes of its icon on standard output, and closes
+// it as a user would, so that the program ends through its own path. The program holds no code
+// for being tested this way. It gives up after KV_PROBE_TIMEOUT_MS (default 30000) and makes the
+// program exit with status 3.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +15,15 @@
 #include <cstdio>
 
 namespace {
+// "48x48 256x256", or "none" for a window left with no icon of the program's own.
+QString iconSizes(const QIcon& icon)
+{
+    QStringList sizes;
+    for (const QSize& size : icon.availableSizes())
+        sizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    return icon.isNull() || sizes.isEmpty() ? QStringLiteral("none") : sizes.join(u' ');
+}
+
 QWidget* shownWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -34,6 +45,7 @@ void watch()
             timer->stop();
             std::printf("probe: window \"%s\" shown, titled \"%s\"\n",
                         qPrintable(window->objectName()), qPrintable(window->windowTitle()));
+            std::printf("probe: window icon %s\n", qPrintable(iconSizes(window->windowIcon())));
             std::fflush(stdout);
             delete clock;
             window->close();

@@ -9,7 +9,8 @@
 #
 # "starts" runs the unpacked program, as its desktop entry's Exec line names it, on the offscreen
 # platform with the startup probe preloaded (StartupProbe.cpp): the probe reports the first window
-# shown and closes it, so the program ends through its own path with status 0.
+# shown and its icon, and closes it, so the program ends through its own path with status 0. The
+# kventrz command must lead to the same program.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -50,9 +51,13 @@ check_contents() {
     "-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/kventrz.svg" \
     "-rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/kventrz.png" \
     "-rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/kventrz.png" \
+    "-rw-r--r-- root/root ./usr/share/man/man1/kventrz.1.gz" \
     "-rw-r--r-- root/root ./usr/share/doc/kventrz/copyright"; do
     grep -qxF -- "$entry" <<<"$list" || fail "the package lacks: $entry"
   done
+  # The command a user types: a link to the program, absolute as it crosses from /usr to /opt.
+  grep -q '^l.* \./usr/bin/kventrz -> /opt/kventrz/kVenTRZ$' <<<"$(dpkg-deb -c "$(package)")" \
+    || fail "the package lacks the command /usr/bin/kventrz linked to /opt/kventrz/kVenTRZ"
   # The settings file is the administrator's: a package that shipped one would overwrite it.
   if grep -q '/kVenTRZ\.ini$' <<<"$list"; then fail "the package ships a settings file"; fi
 
@@ -69,7 +74,8 @@ check_contents() {
   local scripts script
   scripts=$(dpkg-deb --ctrl-tarfile "$(package)" | tar -tvf -)
   for script in postinst postrm; do
-    grep -q "^-rwxr-xr-x .* \./$script\$" <<<"$scripts" || fail "no executable $script in the package"
+    grep -q "^-rwxr-xr-x .* \./$script\$" <<<"$scripts" \
+      || fail "no executable $script in the package"
   done
 }
 
@@ -95,6 +101,13 @@ check_starts() {
   echo "$output"
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
   grep -qF 'probe: window "fMenuSalTRZ" shown' <<<"$output" || fail "the main window was not shown"
+  # The title bar and the task switcher show the program's own icon, not the toolkit's.
+  grep -q '^probe: window icon [0-9]' <<<"$output" || fail "the main window has no icon of its own"
+  # The command on the PATH starts this same program.
+  local command_target
+  command_target=$(readlink "$scratch/root/usr/bin/kventrz" || true)
+  [ "$command_target" = "$exec_line" ] \
+    || fail "kventrz leads to \"$command_target\", the desktop entry to \"$exec_line\""
 }
 
 check_desktop() {
