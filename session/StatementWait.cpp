@@ -2,6 +2,7 @@
 
 #include "db/PgError.h"
 #include "db/PgQuery.h"
+#include "platform/WindowAccessibility.h"
 
 #include <QEventLoop>
 #include <QWidget>
@@ -46,6 +47,9 @@ AttemptInProgress::AttemptInProgress(QWidget* dialog, const QList<QWidget*>& con
         control->setEnabled(false);
     }
     dialog->setCursor(Qt::WaitCursor);
+    // The wait cursor and the greyed controls are only seen: a screen reader learns of the wait
+    // from the window's busy state.
+    platform::setWindowBusy(dialog, true);
 }
 
 AttemptInProgress::~AttemptInProgress()
@@ -53,8 +57,10 @@ AttemptInProgress::~AttemptInProgress()
     for (const QPointer<QWidget>& control : m_controls)
         if (control)
             control->setEnabled(true);
-    if (m_dialog)
+    if (m_dialog) {
         m_dialog->unsetCursor();
+        platform::setWindowBusy(m_dialog, false);
+    }
     if (m_focus)
         m_focus->setFocus();
 }

@@ -32,8 +32,9 @@ private:
     QPointer<db::PgQuery> m_query;
 };
 
-// For the time of an attempt: the dialog's boxes and button disabled and the wait cursor over the
-// dialog only; afterwards all enabled again and the focus back where it was.
+// For the time of an attempt: the dialog's boxes and button disabled, the wait cursor over the
+// dialog only and the dialog busy to assistive technology; afterwards all enabled again and the
+// focus back where it was.
 class AttemptInProgress {
 public:
     AttemptInProgress(QWidget* dialog, const QList<QWidget*>& controls);

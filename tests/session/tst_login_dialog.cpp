@@ -1,8 +1,13 @@
 // The login dialog as a user meets it: its design, where the focus is and where Tab and Enter
-// take it, what the Password box shows, and boxes that take texts of any length.
+// take it, what the Password box shows, boxes that take texts of any length, and what a screen
+// reader learns of the program's windows.
 
 #include "SignInHarness.h"
+#include "reports/u_fAnRemunerareSalariati.h"
+#include "reports/u_fAnalizaStat.h"
+#include "support/SilentServer.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 
@@ -16,6 +21,8 @@ private slots:
     void escapeDoesNotClose();
     void passwordShownAsAsterisks();
     void longPastedTextsKeptWhole();
+    void windowsExposedByRoleAndTitle();
+    void busyWhileSignInWaits();
 };
 
 void TestLoginDialog::design()
@@ -147,6 +154,52 @@ void TestLoginDialog::longPastedTextsKeptWhole()
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(rows.front().company.value_or(QString()), longText.left(200));
     QCOMPARE(rows.front().username.value_or(QString()), longText.left(200));
+}
+
+// A screen reader announces each window as a window or a dialog with its title, and the main
+// window's sign-in panel by what it holds rather than by its button's caption ("Login Login").
+void TestLoginDialog::windowsExposedByRoleAndTitle()
+{
+    SignInHarness h;
+    const ProgramObjects& o = *h.objects;
+    const QList<std::tuple<QWidget*, QAccessible::Role, QString>> windows{
+        {o.fMenuSalTRZ.get(), QAccessible::Window, "fMenuSalTRZ"},
+        {o.frmLogin, QAccessible::Dialog, "frmLogin"},
+        {o.fAnalizaStat, QAccessible::Window, "fAnalizaStat"},
+        {o.fAnRemunerareSalariati, QAccessible::Window, "fAnRemunerareSalariati"}};
+    for (const auto& [window, role, title] : windows) {
+        QAccessibleInterface* exposed = QAccessible::queryAccessibleInterface(window);
+        QVERIFY2(exposed, qPrintable(title));
+        QCOMPARE(exposed->role(), role);
+        QCOMPARE(exposed->text(QAccessible::Name), title);
+        QVERIFY(!exposed->state().busy);
+    }
+    const QString panel =
+        QAccessible::queryAccessibleInterface(o.fMenuSalTRZ->PanelLogin)->text(QAccessible::Name);
+    const QString button =
+        QAccessible::queryAccessibleInterface(o.fMenuSalTRZ->ButtonLogin)->text(QAccessible::Name);
+    QCOMPARE(button, QString("Login"));
+    QVERIFY2(!panel.isEmpty() && panel != button, qPrintable(panel));
+}
+
+// While an attempt waits on a server the dialog is busy to a screen reader, as the wait cursor
+// shows it to the eye; once the attempt has ended it is not.
+void TestLoginDialog::busyWhileSignInWaits()
+{
+    SilentServer silent;
+    QVERIFY(silent.port() > 0);
+    SignInHarness h(silent.port());
+    h.showDialog();
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&h.login());
+    QVERIFY(dialog && !dialog->state().busy);
+    bool busyWhileWaiting = false;
+    QTimer::singleShot(300, &h.login(), [&] {
+        busyWhileWaiting = dialog->state().busy;
+        h.login().close();
+    });
+    h.attempt("Firma OK", "ok", "Parola1");
+    QVERIFY(busyWhileWaiting);
+    QVERIFY(!dialog->state().busy);
 }
 
 QTEST_MAIN(TestLoginDialog)
