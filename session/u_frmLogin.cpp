@@ -51,6 +51,18 @@ CompanyServer companyServerOf(const db::PgQuery& directoryRow)
     return company;
 }
 
+// A NUL cannot travel inside a text to the server (the protocol ends a text at it), and no key
+// types one; it comes with a paste or a damaged remembered-login file. It is refused here, naming
+// the box by its caption, before anything is sent.
+void refuseNulCharacters(const QList<const QLineEdit*>& boxes)
+{
+    for (const QLineEdit* box : boxes)
+        if (box->text().contains(QChar(u'\0')))
+            fail(QStringLiteral("Campul %1 contine un caracter nul, care nu este permis; scrieti "
+                                "din nou textul")
+                     .arg(box->accessibleName()));
+}
+
 } // namespace
 
 QString passwordDigest(const QString& password)
@@ -165,6 +177,7 @@ void TfrmLogin::Button1Click()
 {
     dsLogin.saveToFile(RememberedLoginTable::filePath());
     dmCon->glNumeFirma = Edit1->text();
+    refuseNulCharacters({Edit1, Edit2, Edit3});
     dmCon->applyDeploymentSettings();
     dmCon->conQelMob.setSslMode(db::SslMode::Require);
     dsQelMobil->close();

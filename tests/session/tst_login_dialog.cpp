@@ -21,6 +21,8 @@ private slots:
     void escapeDoesNotClose();
     void passwordShownAsAsterisks();
     void longPastedTextsKeptWhole();
+    void nulCharacterRefusedBeforeAnythingIsSent_data();
+    void nulCharacterRefusedBeforeAnythingIsSent();
     void windowsExposedByRoleAndTitle();
     void busyWhileSignInWaits();
 };
@@ -154,6 +156,45 @@ void TestLoginDialog::longPastedTextsKeptWhole()
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(rows.front().company.value_or(QString()), longText.left(200));
     QCOMPARE(rows.front().username.value_or(QString()), longText.left(200));
+}
+
+void TestLoginDialog::nulCharacterRefusedBeforeAnythingIsSent_data()
+{
+    QTest::addColumn<QString>("box");
+    for (const char* box : {"Company", "UserName", "Password"})
+        QTest::newRow(box) << box;
+}
+
+// A NUL pasted into a box is refused in the program's words, naming the box; nothing reaches a
+// server, and the other boxes hold texts that would otherwise sign in.
+void TestLoginDialog::nulCharacterRefusedBeforeAnythingIsSent()
+{
+    QFETCH(QString, box);
+    KV_REQUIRE_DATABASES();
+    SignInHarness h;
+    TfrmLogin& d = h.login();
+    h.showDialog();
+    const QList<QPair<QLineEdit*, QString>> texts{
+        {d.Edit1, "Firma OK"}, {d.Edit2, "ok"}, {d.Edit3, "Parola1"}};
+    for (const auto& [edit, text] : texts) {
+        QString pasted = text;
+        if (edit->accessibleName() == box)
+            pasted.insert(2, QChar(u'\0'));
+        QApplication::clipboard()->setText(pasted);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), pasted);
+    }
+    h.shown.clear();
+    d.Button1->click();
+    QCOMPARE(h.shown,
+             QStringList{"Campul " + box
+                         + " contine un caracter nul, care nu este permis; scrieti din nou "
+                           "textul."});
+    QVERIFY(!h.dm().conQelMob.connected());
+    QCOMPARE(h.dm().conQel.database(), QString("qel1"));
+    QVERIFY(d.isVisible() && !h.accepted());
 }
 
 // A screen reader announces each window as a window or a dialog with its title, and the main
