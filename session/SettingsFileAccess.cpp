@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <optional>
 #include <vector>
 #endif
 
@@ -33,9 +35,14 @@ bool readableBy(const FileFacts& file, const Reader& reader)
     return reader.inFileGroup && (file.mode & groupRead);
 }
 
+bool readerOwnsFile(const FileFacts& file, const Reader& reader)
+{
+    return reader.userId == file.ownerId;
+}
+
 QString notReadableHint(const FileFacts& file, const Reader& reader, const Names& names)
 {
-    if (reader.userId == file.ownerId)
+    if (readerOwnsFile(file, reader))
         return QStringLiteral("permiteti citirea proprietarului");
     if (file.mode & groupRead)
         return QStringLiteral("cereti administratorului sa va adauge in grupul %1")
@@ -56,9 +63,20 @@ Verdict judge(const FileFacts& file, const Reader& reader)
         return Verdict::WritableByOthers;
     if (file.ownerId != reader.userId && file.ownerId != rootId)
         return Verdict::OwnedByAnotherUser;
-    if (!readableBy(file, reader))
+    if (!readableBy(file, reader)) {
+        // Only a new login session gives the group to a user the administrator has just added:
+        // telling them to ask the administrator again would send them round in a circle.
+        if (!readerOwnsFile(file, reader) && (file.mode & groupRead) && reader.listedInFileGroup)
+            return Verdict::GroupJoinedAfterLogin;
         return Verdict::NotReadableByReader;
+    }
     return Verdict::Accepted;
+}
+
+bool listedInGroup(const QString& userName, unsigned userPrimaryGroupId, unsigned groupId,
+                   const QStringList& members)
+{
+    return userPrimaryGroupId == groupId || members.contains(userName);
 }
 
 QString message(Verdict verdict, const QString& path, const FileFacts& file, const Reader& reader,
@@ -85,6 +103,12 @@ QString message(Verdict verdict, const QString& path, const FileFacts& file, con
         return start
                + QStringLiteral("nu poate fi citit de utilizatorul \"%1\"; %2")
                      .arg(names.reader, notReadableHint(file, reader, names));
+    case Verdict::GroupJoinedAfterLogin:
+        return start
+               + QStringLiteral("nu poate fi citit inca de utilizatorul \"%1\": ati fost adaugat "
+                                "in grupul %2 dupa ce ati intrat in sesiune; iesiti din sesiune "
+                                "si intrati din nou")
+                     .arg(names.reader, names.group);
     }
     return {};
 }
@@ -190,27 +214,59 @@ QString accessListMessage(const AclJudgement& judgement, const QString& path,
 
 #ifdef Q_OS_UNIX
 namespace {
-QString userName(uid_t id)
+// The user database's entry of a user: their name and primary group.
+struct UserEntry {
+    QString name;
+    std::optional<gid_t> primaryGroup;
+};
+
+// The *_r lookups want a buffer large enough for the entry; a group of many members needs more
+// than the usual size.
+template <class Entry, class Id, class Lookup>
+std::optional<Entry> lookUp(Id id, Lookup lookup, std::vector<char>& buffer)
 {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(id);
+    for (std::size_t size = 16384; size <= 16 * 1024 * 1024; size *= 4) {
+        buffer.resize(size);
+        Entry entry{};
+        Entry* found = nullptr;
+        const int result = lookup(id, &entry, buffer.data(), buffer.size(), &found);
+        if (result == ERANGE)
+            continue;
+        if (result != 0 || !found)
+            return std::nullopt;
+        return entry;
+    }
+    return std::nullopt;
 }
 
-QString groupName(gid_t id)
+UserEntry userEntry(uid_t id)
 {
-    std::vector<char> buffer(16384);
-    group entry{};
-    group* found = nullptr;
-    if (getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->gr_name);
-    return QString::number(id);
+    std::vector<char> buffer;
+    if (const auto entry = lookUp<passwd>(id, getpwuid_r, buffer))
+        return {QString::fromLocal8Bit(entry->pw_name), entry->pw_gid};
+    return {QString::number(id), std::nullopt};
 }
 
-bool inGroup(gid_t id)
+struct GroupEntry {
+    QString name;
+    QStringList members;
+};
+
+GroupEntry groupEntry(gid_t id)
+{
+    std::vector<char> buffer;
+    const auto entry = lookUp<group>(id, getgrgid_r, buffer);
+    if (!entry)
+        return {QString::number(id), {}};
+    GroupEntry found{QString::fromLocal8Bit(entry->gr_name), {}};
+    for (char** member = entry->gr_mem; member && *member; ++member)
+        found.members << QString::fromLocal8Bit(*member);
+    return found;
+}
+
+// The groups the process holds: taken when its login session began, whatever the group
+// database has said since.
+bool holdsGroup(gid_t id)
 {
     if (getegid() == id)
         return true;
@@ -234,12 +290,17 @@ QString checkFile(const QString& path)
         return QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit").arg(path);
     const FileFacts file{static_cast<unsigned>(status.st_mode & 07777), status.st_uid,
                          status.st_gid};
-    const Reader reader{geteuid(), inGroup(status.st_gid)};
+    const UserEntry runner = userEntry(geteuid());
+    const GroupEntry fileGroup = groupEntry(status.st_gid);
+    const Reader reader{
+        geteuid(), holdsGroup(status.st_gid),
+        runner.primaryGroup && listedInGroup(runner.name, *runner.primaryGroup, status.st_gid,
+                                             fileGroup.members)};
     const Verdict verdict = judge(file, reader);
     if (verdict == Verdict::Accepted)
         return {};
-    return message(verdict, path, file, reader,
-                   {userName(status.st_uid), userName(geteuid()), groupName(status.st_gid)});
+    const Names names{userEntry(status.st_uid).name, runner.name, fileGroup.name};
+    return message(verdict, path, file, reader, names);
 }
 #elif defined(Q_OS_WIN)
 QString checkFile(const QString& path)

@@ -30,7 +30,13 @@ struct FileFacts {
 
 struct Reader {
     unsigned userId = 0;
-    bool inFileGroup = false; // the file's group is the reader's primary or a supplementary group
+    // The process holds the file's group (as its effective or a supplementary group): what the
+    // system checks when the file is opened.
+    bool inFileGroup = false;
+    // The group database counts the user a member of the file's group. A process takes its
+    // groups when its login session begins, so a user added to the group since then is listed
+    // but does not hold it until they log in again.
+    bool listedInFileGroup = false;
 };
 
 enum class Verdict {
@@ -39,9 +45,15 @@ enum class Verdict {
     WritableByOthers,
     OwnedByAnotherUser,
     NotReadableByReader,
+    GroupJoinedAfterLogin, // listed in the group the file is shared with, not yet holding it
 };
 
 Verdict judge(const FileFacts& file, const Reader& reader);
+
+// Whether the group database counts a user a member of a group: named in its member list, or
+// the group is the user's primary group (the one given in the user's own entry).
+bool listedInGroup(const QString& userName, unsigned userPrimaryGroupId, unsigned groupId,
+                   const QStringList& members);
 
 // The names a refusal shows, looked up from the numbers (the number itself when it has no name).
 struct Names {

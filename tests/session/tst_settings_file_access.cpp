@@ -92,6 +92,10 @@ private slots:
     void rule();
     void messages_data();
     void messages();
+    void groupJoinedAfterLogin_data();
+    void groupJoinedAfterLogin();
+    void listedInGroup_data();
+    void listedInGroup();
     void filesOnDisk_data();
     void filesOnDisk();
     void fileOfAnotherUser();
@@ -201,6 +205,65 @@ void TestSettingsFileAccess::messages()
     QCOMPARE(settings_access::message(settings_access::judge(file, who), "/opt/kventrz/kVenTRZ.ini",
                                       file, who, names),
              text);
+}
+
+// A user the group database lists in the file's group, whose process does not hold that group,
+// was added after their login session began: only logging in again gives it to them, which is
+// what they are told. Where the group may not read, or the file is their own, that would not help.
+void TestSettingsFileAccess::groupJoinedAfterLogin_data()
+{
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<unsigned>("owner");
+    QTest::addColumn<bool>("holds");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<Verdict>("verdict");
+    QTest::newRow("listed, not held") << 0640u << root << false << true
+                                      << Verdict::GroupJoinedAfterLogin;
+    QTest::newRow("listed and held") << 0640u << root << true << true << Verdict::Accepted;
+    QTest::newRow("neither") << 0640u << root << false << false << Verdict::NotReadableByReader;
+    QTest::newRow("listed, group may not read")
+        << 0600u << root << false << true << Verdict::NotReadableByReader;
+    QTest::newRow("listed, own file the owner may not read")
+        << 0240u << alice << false << true << Verdict::NotReadableByReader;
+    QTest::newRow("listed, readable by all") << 0644u << root << false << true
+                                             << Verdict::ReadableByAll;
+}
+
+void TestSettingsFileAccess::groupJoinedAfterLogin()
+{
+    QFETCH(unsigned, mode);
+    QFETCH(unsigned, owner);
+    QFETCH(bool, holds);
+    QFETCH(bool, listed);
+    QFETCH(Verdict, verdict);
+    const FileFacts file{mode, owner, kventrz};
+    const Reader who{alice, holds, listed};
+    QCOMPARE(settings_access::judge(file, who), verdict);
+    if (verdict != Verdict::GroupJoinedAfterLogin)
+        return;
+    QCOMPARE(settings_access::message(verdict, "/opt/kventrz/kVenTRZ.ini", file, who,
+                                      {"root", "alice", "kventrz"}),
+             QString("Fisierul de configurare \"/opt/kventrz/kVenTRZ.ini\" nu poate fi citit inca "
+                     "de utilizatorul \"alice\": ati fost adaugat in grupul kventrz dupa ce ati "
+                     "intrat in sesiune; iesiti din sesiune si intrati din nou"));
+}
+
+void TestSettingsFileAccess::listedInGroup_data()
+{
+    QTest::addColumn<unsigned>("primary");
+    QTest::addColumn<QStringList>("members");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("named among the members") << alice << QStringList{"bob", "alice"} << true;
+    QTest::newRow("the user's primary group") << kventrz << QStringList{} << true;
+    QTest::newRow("neither") << alice << QStringList{"bob", "alicea"} << false;
+}
+
+void TestSettingsFileAccess::listedInGroup()
+{
+    QFETCH(unsigned, primary);
+    QFETCH(QStringList, members);
+    QFETCH(bool, listed);
+    QCOMPARE(settings_access::listedInGroup("alice", primary, kventrz, members), listed);
 }
 
 // The same rule on real files of the user running the tests: the facts are read from the disk.
