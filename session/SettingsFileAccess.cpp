@@ -35,6 +35,11 @@ bool readableBy(const FileFacts& file, const Reader& reader)
     return reader.inFileGroup && (file.mode & groupRead);
 }
 
+QString administratorsTask()
+{
+    return QStringLiteral("Aratati acest mesaj administratorului.");
+}
+
 bool readerOwnsFile(const FileFacts& file, const Reader& reader)
 {
     return reader.userId == file.ownerId;
@@ -77,6 +82,25 @@ bool listedInGroup(const QString& userName, unsigned userPrimaryGroupId, unsigne
                    const QStringList& members)
 {
     return userPrimaryGroupId == groupId || members.contains(userName);
+}
+
+QString remedy(Verdict verdict, const FileFacts& file, const Reader& reader)
+{
+    switch (verdict) {
+    case Verdict::Accepted:
+    case Verdict::GroupJoinedAfterLogin: // the user alone can mend it, and the message says how
+        return {};
+    case Verdict::NotReadableByReader:
+        // Its hint already sends a reader other than the owner to the administrator.
+        if (!readerOwnsFile(file, reader))
+            return {};
+        break;
+    case Verdict::ReadableByAll:
+    case Verdict::WritableByOthers:
+    case Verdict::OwnedByAnotherUser:
+        break;
+    }
+    return administratorsTask();
 }
 
 QString message(Verdict verdict, const QString& path, const FileFacts& file, const Reader& reader,
@@ -283,11 +307,12 @@ bool holdsGroup(gid_t id)
 
 } // namespace
 
-QString checkFile(const QString& path)
+Refusal refusal(const QString& path)
 {
     struct stat status { };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit").arg(path);
+        return {QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit").arg(path),
+                administratorsTask()};
     const FileFacts file{static_cast<unsigned>(status.st_mode & 07777), status.st_uid,
                          status.st_gid};
     const UserEntry runner = userEntry(geteuid());
@@ -300,26 +325,34 @@ QString checkFile(const QString& path)
     if (verdict == Verdict::Accepted)
         return {};
     const Names names{userEntry(status.st_uid).name, runner.name, fileGroup.name};
-    return message(verdict, path, file, reader, names);
+    return {message(verdict, path, file, reader, names), remedy(verdict, file, reader)};
 }
 #elif defined(Q_OS_WIN)
-QString checkFile(const QString& path)
+Refusal refusal(const QString& path)
 {
     const platform::FileSecurityRead read = platform::readFileSecurity(path);
     if (!read.failure.isEmpty())
-        return QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit: %2")
-            .arg(path, read.failure);
+        return {QStringLiteral("Fisierul de configurare \"%1\" nu poate fi citit: %2")
+                    .arg(path, read.failure),
+                administratorsTask()};
     const AclJudgement judgement = judgeAccessList(read.security, platform::currentUserSid());
+    if (judgement.verdict == AclVerdict::Accepted)
+        return {};
     QStringList names;
     for (const QString& sid : judgement.sids)
         names << platform::accountName(sid);
-    return accessListMessage(judgement, path, names);
+    return {accessListMessage(judgement, path, names), administratorsTask()};
 }
 #else
-QString checkFile(const QString&)
+Refusal refusal(const QString&)
 {
     return {};
 }
 #endif
+
+QString checkFile(const QString& path)
+{
+    return refusal(path).message;
+}
 
 } // namespace settings_access

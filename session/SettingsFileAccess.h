@@ -86,9 +86,19 @@ AclJudgement judgeAccessList(const platform::FileSecurity& file, const QString& 
 QString accessListMessage(const AclJudgement& judgement, const QString& path,
                           const QStringList& names);
 
-// The message refusing the file at path to the user running the program, or an empty text when
-// the file is accepted: by its permission bits and owner on Unix, by its owner and access list on
-// Windows.
+// What the user is told to do about a refusal, where its message leaves it unsaid; empty when
+// the message already says who must act.
+QString remedy(Verdict verdict, const FileFacts& file, const Reader& reader);
+
+struct Refusal {
+    QString message; // empty when the file is accepted
+    QString remedy;  // what the user is to do about it, where the message does not say
+};
+
+// The refusal of the file at path to the user running the program, empty when the file is
+// accepted: by its permission bits and owner on Unix, by its owner and access list on Windows.
+Refusal refusal(const QString& path);
+// refusal(path).message.
 QString checkFile(const QString& path);
 
 } // namespace settings_access

@@ -54,3 +54,10 @@ void TdmCon::applyDeploymentSettings()
     conQel.setPassword(settings.password);
     m_settingsApplied = true;
 }
+
+std::optional<DeploymentSettings::Error> TdmCon::deploymentSettingsProblem() const
+{
+    if (m_settingsApplied)
+        return std::nullopt;
+    return DeploymentSettings::problem(m_settingsPath);
+}

@@ -25,6 +25,9 @@ public:
     void applyDeploymentSettings();
     // Where the settings are read from; beside the executable unless set otherwise.
     void setDeploymentSettingsPath(const QString& path) { m_settingsPath = path; }
+    // Why the next sign-in would refuse the settings file, told before the user types; nothing
+    // once the settings are applied, or when the file is fine.
+    std::optional<DeploymentSettings::Error> deploymentSettingsProblem() const;
 
     db::PgConnection conQel;    // company database, re-pointed at every sign-in attempt
     db::PgConnection conQelMob; // directory database

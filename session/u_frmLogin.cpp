@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -146,6 +147,7 @@ void TfrmLogin::runAttempt()
 
 void TfrmLogin::FormShow()
 {
+    showSettingsNotice();
     try {
         loadRememberedLogin();
     } catch (...) {
@@ -156,6 +158,34 @@ void TfrmLogin::FormShow()
         throw;
     }
     showRememberedValues();
+}
+
+// A settings file that the sign-in would refuse is told as the dialog opens, before the user
+// types company, user and password only to learn that no attempt can succeed: the file, what is
+// wrong with it and who must mend it, in plain text under the boxes. A sign-in attempt still
+// refuses it with its own message.
+void TfrmLogin::showSettingsNotice()
+{
+    constexpr int designedHeight = 158;
+    constexpr int margin = 8;
+    const bool noticeShown = !LabelSettings->text().isEmpty();
+    QString notice;
+    if (const std::optional<DeploymentSettings::Error> problem = dmCon->deploymentSettingsProblem())
+        notice = (platform::withFullStop(QString::fromUtf8(problem->what())) + QLatin1Char(' ')
+                  + problem->remedy())
+                     .trimmed();
+    LabelSettings->setText(notice);
+    LabelSettings->setVisible(!notice.isEmpty());
+    // A screen reader reads a dialog's description as the dialog opens.
+    setAccessibleDescription(notice);
+    if (notice.isEmpty()) {
+        if (noticeShown)
+            resize(width(), designedHeight);
+        return;
+    }
+    const int noticeHeight = LabelSettings->heightForWidth(LabelSettings->width());
+    LabelSettings->resize(LabelSettings->width(), noticeHeight);
+    resize(width(), designedHeight + noticeHeight + margin);
 }
 
 void TfrmLogin::loadRememberedLogin()

@@ -38,6 +38,7 @@ protected:
 
 private:
     void runAttempt();
+    void showSettingsNotice();
     void loadRememberedLogin();
     void showRememberedValues();
     void runAccessChecks();

@@ -23,6 +23,8 @@ private slots:
     void incompleteFiles();
     void notAFile_data();
     void notAFile();
+    void problemSaysWhoMendsIt_data();
+    void problemSaysWhoMendsIt();
 
 private:
     QString write(const QByteArray& text);
@@ -207,6 +209,37 @@ void TestDeploymentSettings::notAFile()
         QVERIFY(QFile::link("/dev/null", path));
 #endif
     QCOMPARE(loadError(path), QString("Fisierul de configurare \"%1\" %2").arg(path, message));
+}
+
+void TestDeploymentSettings::problemSaysWhoMendsIt_data()
+{
+    QTest::addColumn<QByteArray>("text"); // empty: no file at all
+    QTest::addColumn<QString>("remedy");
+    QTest::newRow("missing") << QByteArray()
+                             << "Administratorul trebuie sa il creeze, cu serverul directorului "
+                                "([directory] host) si parola bazei de date ([database] password).";
+    QTest::newRow("no password") << QByteArray("[directory]\nhost=h\n")
+                                 << "Administratorul trebuie sa il completeze.";
+    QTest::newRow("bad port") << QByteArray("[directory]\nhost=h\nport=0\n[database]\npassword=x\n")
+                              << "Administratorul trebuie sa il corecteze.";
+    QTest::newRow("line without =") << QByteArray("[directory]\nhost h\n")
+                                    << "Administratorul trebuie sa corecteze linia 2.";
+    QTest::newRow("sound") << QByteArray("[directory]\nhost=h\n[database]\npassword=x\n")
+                           << QString();
+}
+
+// What the dialog tells before a sign-in: the refusal load() gives, and who must mend the file.
+void TestDeploymentSettings::problemSaysWhoMendsIt()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, remedy);
+    const QString path = text.isEmpty() ? m_dir.filePath("absent.ini") : write(text);
+    const std::optional<DeploymentSettings::Error> problem = DeploymentSettings::problem(path);
+    QCOMPARE(problem.has_value(), !remedy.isEmpty());
+    if (!problem)
+        return;
+    QCOMPARE(QString::fromUtf8(problem->what()), loadError(path));
+    QCOMPARE(problem->remedy(), remedy);
 }
 
 QTEST_MAIN(TestDeploymentSettings)

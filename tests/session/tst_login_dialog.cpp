@@ -23,6 +23,7 @@ private slots:
     void longPastedTextsKeptWhole();
     void nulCharacterRefusedBeforeAnythingIsSent_data();
     void nulCharacterRefusedBeforeAnythingIsSent();
+    void settingsProblemToldAsDialogOpens();
     void windowsExposedByRoleAndTitle();
     void busyWhileSignInWaits();
 };
@@ -195,6 +196,46 @@ void TestLoginDialog::nulCharacterRefusedBeforeAnythingIsSent()
     QVERIFY(!h.dm().conQelMob.connected());
     QCOMPARE(h.dm().conQel.database(), QString("qel1"));
     QVERIFY(d.isVisible() && !h.accepted());
+}
+
+// A settings file the sign-in would refuse is told as the dialog opens, before anything is typed:
+// the file, what is wrong and who must mend it, in plain text within the dialog and in the
+// dialog's description for a screen reader. Login still gives the refusal's own message, and once
+// the file is mended the next showing has no notice.
+void TestLoginDialog::settingsProblemToldAsDialogOpens()
+{
+    SignInHarness h;
+    TfrmLogin& d = h.login();
+    h.showDialog();
+    QVERIFY(!d.LabelSettings->isVisible());
+    QCOMPARE(d.size(), QSize(362, 158));
+    h.closeDialog();
+
+    QVERIFY(QFile::rename(h.settingsPath, h.settingsPath + ".aside"));
+    h.showDialog();
+    const QString missing = QString("Fisierul de configurare \"%1\" lipseste.").arg(h.settingsPath);
+    const QString notice =
+        missing
+        + " Administratorul trebuie sa il creeze, cu serverul directorului ([directory] host) si "
+          "parola bazei de date ([database] password).";
+    QVERIFY(d.LabelSettings->isVisible());
+    QCOMPARE(d.LabelSettings->text(), notice);
+    QCOMPARE(d.LabelSettings->textFormat(), Qt::PlainText);
+    QVERIFY(d.rect().contains(d.LabelSettings->geometry()));
+    QVERIFY(d.LabelSettings->height() >= d.LabelSettings->heightForWidth(d.LabelSettings->width()));
+    QCOMPARE(QAccessible::queryAccessibleInterface(d.LabelSettings)->text(QAccessible::Name),
+             notice);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&d)->text(QAccessible::Description), notice);
+    h.shown.clear();
+    d.Button1->click();
+    QCOMPARE(h.shown, QStringList{missing});
+    h.closeDialog();
+
+    QVERIFY(QFile::rename(h.settingsPath + ".aside", h.settingsPath));
+    h.showDialog();
+    QVERIFY(!d.LabelSettings->isVisible());
+    QCOMPARE(d.size(), QSize(362, 158));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&d)->text(QAccessible::Description), QString());
 }
 
 // A screen reader announces each window as a window or a dialog with its title, and the main

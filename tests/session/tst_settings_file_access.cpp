@@ -96,6 +96,7 @@ private slots:
     void groupJoinedAfterLogin();
     void listedInGroup_data();
     void listedInGroup();
+    void remedies();
     void filesOnDisk_data();
     void filesOnDisk();
     void fileOfAnotherUser();
@@ -246,6 +247,7 @@ void TestSettingsFileAccess::groupJoinedAfterLogin()
              QString("Fisierul de configurare \"/opt/kventrz/kVenTRZ.ini\" nu poate fi citit inca "
                      "de utilizatorul \"alice\": ati fost adaugat in grupul kventrz dupa ce ati "
                      "intrat in sesiune; iesiti din sesiune si intrati din nou"));
+    QCOMPARE(settings_access::remedy(verdict, file, who), QString());
 }
 
 void TestSettingsFileAccess::listedInGroup_data()
@@ -264,6 +266,25 @@ void TestSettingsFileAccess::listedInGroup()
     QFETCH(QStringList, members);
     QFETCH(bool, listed);
     QCOMPARE(settings_access::listedInGroup("alice", primary, kventrz, members), listed);
+}
+
+// A refusal that only the administrator can mend tells the user to show it to them, unless its
+// message already sends the user there.
+void TestSettingsFileAccess::remedies()
+{
+    const QString administrator = "Aratati acest mesaj administratorului.";
+    const auto remedyFor = [](unsigned mode, unsigned owner, bool listed) {
+        const FileFacts file{mode, owner, kventrz};
+        const Reader who{alice, false, listed};
+        return settings_access::remedy(settings_access::judge(file, who), file, who);
+    };
+    QCOMPARE(remedyFor(0644, root, false), administrator);
+    QCOMPARE(remedyFor(0660, root, false), administrator);
+    QCOMPARE(remedyFor(0600, bob, false), administrator);
+    QCOMPARE(remedyFor(0200, alice, false), administrator);
+    QCOMPARE(remedyFor(0640, root, false), QString()); // "cereti administratorului ..."
+    QCOMPARE(remedyFor(0640, root, true), QString());  // the user logs in again
+    QCOMPARE(remedyFor(0600, alice, false), QString()); // accepted
 }
 
 // The same rule on real files of the user running the tests: the facts are read from the disk.
