@@ -14,7 +14,7 @@ const char* const busyProperty = "kvWindowBusy";
 
 class WindowInterface : public QAccessibleWidget {
 public:
-    WindowInterface(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+    WindowInterface(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) { }
 
     QAccessible::State state() const override
     {

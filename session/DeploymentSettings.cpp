@@ -47,9 +47,9 @@ SettingsFileSyntax readSettingsFile(const QString& path)
         return SettingsFileSyntax::parse(file.bytes);
     } catch (const SettingsFileSyntax::Error& error) {
         if (error.line() == 0)
-            fail(QStringLiteral("Fisierul de configurare \"%1\": %2")
-                     .arg(path, error.description()),
-                 correctIt());
+            fail(
+                QStringLiteral("Fisierul de configurare \"%1\": %2").arg(path, error.description()),
+                correctIt());
         fail(QStringLiteral("Fisierul de configurare \"%1\", linia %2: %3")
                  .arg(path)
                  .arg(error.line())
@@ -93,9 +93,8 @@ DeploymentSettings DeploymentSettings::load(const QString& path)
     settings.rootCertificate = ini.value("tls", "root_certificate").value_or(QString()).trimmed();
     const QString port = ini.value("directory", "port").value_or(QString()).trimmed();
     if (settings.directoryHost.isEmpty())
-        fail(
-            QStringLiteral("Fisierul de configurare \"%1\" nu contine [directory] host").arg(path),
-            completeIt());
+        fail(QStringLiteral("Fisierul de configurare \"%1\" nu contine [directory] host").arg(path),
+             completeIt());
     if (settings.password.isEmpty())
         fail(QStringLiteral("Fisierul de configurare \"%1\" nu contine [database] password")
                  .arg(path),

@@ -319,8 +319,8 @@ Refusal refusal(const QString& path)
     const GroupEntry fileGroup = groupEntry(status.st_gid);
     const Reader reader{
         geteuid(), holdsGroup(status.st_gid),
-        runner.primaryGroup && listedInGroup(runner.name, *runner.primaryGroup, status.st_gid,
-                                             fileGroup.members)};
+        runner.primaryGroup
+            && listedInGroup(runner.name, *runner.primaryGroup, status.st_gid, fileGroup.members)};
     const Verdict verdict = judge(file, reader);
     if (verdict == Verdict::Accepted)
         return {};

@@ -222,8 +222,8 @@ void TestDeploymentSettings::problemSaysWhoMendsIt_data()
                                  << "Administratorul trebuie sa il completeze.";
     QTest::newRow("bad port") << QByteArray("[directory]\nhost=h\nport=0\n[database]\npassword=x\n")
                               << "Administratorul trebuie sa il corecteze.";
-    QTest::newRow("line without =") << QByteArray("[directory]\nhost h\n")
-                                    << "Administratorul trebuie sa corecteze linia 2.";
+    QTest::newRow("line without =")
+        << QByteArray("[directory]\nhost h\n") << "Administratorul trebuie sa corecteze linia 2.";
     QTest::newRow("sound") << QByteArray("[directory]\nhost=h\n[database]\npassword=x\n")
                            << QString();
 }

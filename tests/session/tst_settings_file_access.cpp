@@ -218,16 +218,16 @@ void TestSettingsFileAccess::groupJoinedAfterLogin_data()
     QTest::addColumn<bool>("holds");
     QTest::addColumn<bool>("listed");
     QTest::addColumn<Verdict>("verdict");
-    QTest::newRow("listed, not held") << 0640u << root << false << true
-                                      << Verdict::GroupJoinedAfterLogin;
+    QTest::newRow("listed, not held")
+        << 0640u << root << false << true << Verdict::GroupJoinedAfterLogin;
     QTest::newRow("listed and held") << 0640u << root << true << true << Verdict::Accepted;
     QTest::newRow("neither") << 0640u << root << false << false << Verdict::NotReadableByReader;
     QTest::newRow("listed, group may not read")
         << 0600u << root << false << true << Verdict::NotReadableByReader;
     QTest::newRow("listed, own file the owner may not read")
         << 0240u << alice << false << true << Verdict::NotReadableByReader;
-    QTest::newRow("listed, readable by all") << 0644u << root << false << true
-                                             << Verdict::ReadableByAll;
+    QTest::newRow("listed, readable by all")
+        << 0644u << root << false << true << Verdict::ReadableByAll;
 }
 
 void TestSettingsFileAccess::groupJoinedAfterLogin()
@@ -282,8 +282,8 @@ void TestSettingsFileAccess::remedies()
     QCOMPARE(remedyFor(0660, root, false), administrator);
     QCOMPARE(remedyFor(0600, bob, false), administrator);
     QCOMPARE(remedyFor(0200, alice, false), administrator);
-    QCOMPARE(remedyFor(0640, root, false), QString()); // "cereti administratorului ..."
-    QCOMPARE(remedyFor(0640, root, true), QString());  // the user logs in again
+    QCOMPARE(remedyFor(0640, root, false), QString());  // "cereti administratorului ..."
+    QCOMPARE(remedyFor(0640, root, true), QString());   // the user logs in again
     QCOMPARE(remedyFor(0600, alice, false), QString()); // accepted
 }
 
