@@ -4,7 +4,10 @@
 #
 #   ./scripts/run-demo.sh            build, prepare, start the program
 #   ./scripts/run-demo.sh --no-run   build and prepare only
-#   ./scripts/run-demo.sh --stop     stop the program started under Xvfb and the demo cluster
+#   ./scripts/run-demo.sh --stop     stop the demo's program, its Xvfb and the demo cluster
+#
+# The first run compiles the program: about five minutes on two free cores, ten or more on a busy
+# machine (cmake's [ n%] lines show how far it is); later runs rebuild only what changed.
 #
 # The cluster and its secrets live in $KV_DEMO_DIR (default /var/tmp/kventrz-demo) and survive
 # reboots of the script; the data is reloaded only when scripts/demo/*.sql or the shared schemas
@@ -24,9 +27,25 @@ DEMO_USER=demo
 DEMO_PASSWORD=demo123
 XVFB_DISPLAY=:99
 
+# What the run will do and how long it takes, said before the long part starts.
+announce() {
+  local then="starts the program"
+  [ "${1:-}" != --no-run ] || then="leaves the program for you to start"
+  kv_log "kVenTRZ demo: builds the program in $BUILD/, starts a PostgreSQL server with sample"
+  kv_log "data (kept in $DEMO) and $then."
+  if [ -x "$BUILD/kVenTRZ" ]; then
+    kv_log "Built before: only what changed is compiled again (seconds; minutes after big changes)."
+  else
+    kv_log "First run: compiling takes about five minutes on two free cores, ten or more on a busy"
+    kv_log "machine; cmake's [ n%] lines below show how far it is."
+  fi
+}
+
 build_program() {
   "$ROOT/scripts/install-deps.sh"
+  kv_log "configuring the build in $BUILD/"
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >/dev/null
+  kv_log "compiling kVenTRZ"
   cmake --build "$BUILD" -j2
 }
 
@@ -169,17 +188,32 @@ start_xvfb() {
   kv_log "  look at it:  DISPLAY=$XVFB_DISPLAY import -window root shot.png"
 }
 
-# Ends the program an earlier run started in the background (by its recorded id only).
-stop_background_program() {
-  local pid
-  pid=$(cat "$DEMO/kventrz.pid" 2>/dev/null || true)
-  local exe
+# The program an earlier run started, in the background or on the caller's display, is known by
+# the id and the program file recorded then: "<pid> <program>" in $DEMO/kventrz.pid.
+record_program() { echo "$1 $(readlink -f "$2")" >"$DEMO/kventrz.pid"; }
+
+# The recorded id when that process still runs the recorded program, else nothing. A rebuilt
+# program shows its old file as "(deleted)".
+running_program() {
+  local pid program exe
+  [ -f "$DEMO/kventrz.pid" ] || return 0
+  read -r pid program <"$DEMO/kventrz.pid" || true
   exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
-  # A rebuilt program shows its old file as "(deleted)".
-  if [ -n "$pid" ] && [ "${exe% (deleted)}" = "$(readlink -f "$BUILD/kVenTRZ")" ]; then
-    kill "$pid" 2>/dev/null || true
-  fi
+  if [ -n "$pid" ] && [ -n "$exe" ] && [ "${exe% (deleted)}" = "$program" ]; then echo "$pid"; fi
+}
+
+# Ends the program an earlier run started (by its recorded id only); says what it did when asked.
+stop_program() {
+  local say=${1:-} pid tries=50
+  pid=$(running_program)
   rm -f "$DEMO/kventrz.pid"
+  if [ -z "$pid" ]; then
+    [ -z "$say" ] || kv_log "the demo's kVenTRZ was not running"
+    return 0
+  fi
+  kill "$pid" 2>/dev/null || true
+  while kill -0 "$pid" 2>/dev/null && [ $((tries -= 1)) -gt 0 ]; do sleep 0.1; done
+  [ -z "$say" ] || kv_log "stopped the demo's kVenTRZ (pid $pid)"
 }
 
 run_program() {
@@ -190,25 +224,36 @@ run_program() {
   fi
   XDG_CONFIG_HOME=$(demo_config_home)
   export XDG_CONFIG_HOME
+  stop_program
   if [ -n "${DISPLAY:-}" ]; then
+    # exec keeps this process's id, so --stop from another terminal finds the program.
+    record_program $$ "$exe"
+    kv_log "starting kVenTRZ on $DISPLAY; ./scripts/run-demo.sh --stop ends it and the demo server"
     exec "$exe"
   fi
   start_xvfb
-  stop_background_program
   setsid "$exe" >"$DEMO/kventrz.log" 2>&1 </dev/null &
-  echo $! >"$DEMO/kventrz.pid"
+  record_program $! "$exe"
   kv_log "kVenTRZ started in the background (pid $!, log $DEMO/kventrz.log)."
   kv_log "  stop it and the demo cluster:  ./scripts/run-demo.sh --stop"
 }
 
 stop_demo() {
-  stop_background_program
+  stop_program say
   local pid
   pid=$(cat "$DEMO/xvfb.pid" 2>/dev/null || true)
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  # Only the Xvfb an earlier run started, never a process that took over its id since.
+  if [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] \
+    && kill "$pid" 2>/dev/null; then
+    kv_log "stopped the virtual display $XVFB_DISPLAY"
+  fi
   rm -f "$DEMO/xvfb.pid"
-  kv_cluster_stop "$CLUSTER" fast || true
-  kv_log "demo stopped (data kept in $DEMO)"
+  if kv_cluster_running "$CLUSTER"; then
+    kv_cluster_stop "$CLUSTER" fast && kv_log "stopped the demo PostgreSQL server"
+  else
+    kv_log "the demo PostgreSQL server was not running"
+  fi
+  kv_log "demo stopped (its data is kept in $DEMO; ./scripts/run-demo.sh starts it again)"
 }
 
 case "${1:-}" in
@@ -217,6 +262,7 @@ case "${1:-}" in
   *) kv_log "usage: $0 [--no-run|--stop]"; exit 2 ;;
 esac
 
+announce "${1:-}"
 build_program
 ensure_cluster
 load_data
