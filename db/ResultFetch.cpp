@@ -257,8 +257,10 @@ PGresult* nextResult(PGconn* conn, const FetchControl* control)
                 throw Cancelled();
             }
             waitForSocket(conn, SocketWait::Read, kStopCheckMilliseconds);
+            // The session is lost, and libpq has said why. Asking it for a result now would add
+            // a second, vaguer line for the same loss ("invalid socket"): the first is reported.
             if (!PQconsumeInput(conn))
-                break; // the session is lost: PQgetResult reports it
+                throw PgError::fromLibpq(PQerrorMessage(conn));
         }
     }
     return PQgetResult(conn);

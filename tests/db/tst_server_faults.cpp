@@ -1,14 +1,19 @@
-// The cancel request for a running statement holds nobody for long: against a server that never
-// answers it returns at once, the wait for it ends when its caller says, and a server that takes
-// none is not sent more than a few. (That a request reaches a server that answers, and stops the
-// statement there, is shown by the statements' own cancel in tst_pgbackground.)
+// What a server's faults do to the work that waits on it. The cancel request for a running
+// statement holds nobody for long: against a server that never answers it returns at once, the
+// wait for it ends when its caller says, and a server that takes none is not sent more than a few.
+// (That a request reaches a server that answers, and stops the statement there, is shown by the
+// statements' own cancel in tst_pgbackground.) A session lost in the middle of a statement is
+// reported once, in the words of its first failure.
 
+#include "DbTestSupport.h"
 #include "db/CancelRequest.h"
 #include "db/ConnectKeywords.h"
 #include "db/PgHandles.h"
 #include "support/SilentServer.h"
+#include "support/StallingProxy.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -17,10 +22,14 @@
 using db::CancelRequest;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(db::PgQuery::RunOutcome)
+
 class TestServerFaults : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { qRegisterMetaType<db::PgQuery::RunOutcome>(); }
     void silentServerHoldsNobody();
+    void lostSessionReportedOnce();
 };
 
 void TestServerFaults::silentServerHoldsNobody()
@@ -53,6 +62,34 @@ void TestServerFaults::silentServerHoldsNobody()
         more.push_back(CancelRequest::start(session.get()));
     QCOMPARE(CancelRequest::start(session.get())->waitFor(0ms), CancelRequest::State::Failed);
     QCOMPARE(CancelRequest::pendingCount(), CancelRequest::kMaxPending);
+}
+
+// The connection ends under a statement the server is working on, as when the server's process
+// is killed: libpq's first word on it is the message, without a second line for the same loss.
+void TestServerFaults::lostSessionReportedOnce()
+{
+    KV_REQUIRE_DATABASES();
+    StallingProxy proxy(testenv::tlsPort());
+    QVERIFY(proxy.port() > 0);
+    db::PgConnection connection;
+    dbtest::configure(connection, proxy.port());
+    db::PgQuery query(QStringLiteral("dsSlow"), &connection);
+    query.setSql({QStringLiteral("select pg_sleep(10)")});
+    QSignalSpy ended(&query, &db::PgQuery::runEnded);
+    query.start();
+    // Connected and the statement sent: the server sleeps, the client waits for its answer.
+    QTest::qWait(3000);
+    QVERIFY(ended.isEmpty());
+    proxy.dropConnections();
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(ended.first().at(0).value<db::PgQuery::RunOutcome>(),
+             db::PgQuery::RunOutcome::Failed);
+    // libpq words the loss by the platform's TLS and socket layers ("SSL SYSCALL error: EOF
+    // detected" here): one line, without the second one a later call adds for the same loss.
+    const QString message = ended.first().at(1).toString();
+    QVERIFY2(!message.isEmpty() && !message.contains(u'\n'), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("invalid socket")), qPrintable(message));
+    QVERIFY(!connection.connected());
 }
 
 QTEST_GUILESS_MAIN(TestServerFaults)

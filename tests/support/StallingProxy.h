@@ -3,7 +3,8 @@
 // A TCP relay on loopback in front of a real server: it forwards both ways until told to go
 // silent, then forwards nothing more in either direction and leaves new connections unanswered
 // (the kernel still completes their handshakes from the listen queue). Stands in for a server, or
-// a network, that stops answering in the middle of a session.
+// a network, that stops answering in the middle of a session; or, told to drop its connections,
+// for one that ends them without a word.
 
 #include <QtGlobal>
 
@@ -67,6 +68,8 @@ public:
     int port() const { return m_port; }
     // From now on nothing passes; the connections stay open.
     void goSilent() { m_silent = true; }
+    // Closes every connection under way, on both sides; new ones are relayed as before.
+    void dropConnections() { m_drop = true; }
 
 private:
 #ifdef Q_OS_WIN
@@ -111,6 +114,14 @@ private:
             if (m_silent) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 continue;
+            }
+            if (m_drop.exchange(false)) {
+                for (auto& [client, server] : m_pairs) {
+                    closeSocket(client);
+                    closeSocket(server);
+                    client = server = noSocket;
+                }
+                dropClosedPairs();
             }
             std::vector<pollfd> watched{{m_listener, POLLIN, 0}};
             for (const auto& [client, server] : m_pairs) {
@@ -178,5 +189,6 @@ private:
     std::vector<std::pair<Socket, Socket>> m_pairs; // client side, server side
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_silent = false;
+    std::atomic<bool> m_drop = false;
     std::thread m_thread;
 };
