@@ -22,9 +22,11 @@ cmake -S . -B "$BUILD" -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TEST
 cmake --build "$BUILD" -j2
 
 # The benchmarks are never run here, but they are built (Release, as they are meant to run), so
-# that a change cannot break one unseen.
+# that a change cannot break one unseen; the suites are built there too, as the optimiser's
+# warnings (maybe-uninitialized and the like) appear only in a Release build, and a plain
+# `cmake --build` of the tree builds them.
 BENCH_BUILD=${KV_BENCH_BUILD_DIR:-build-bench}
-cmake -S . -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON \
+cmake -S . -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=ON \
   >/dev/null
 cmake --build "$BENCH_BUILD" -j2
 

@@ -39,13 +39,15 @@ table::TablePtr wideTable()
     std::vector<gridtest::ColumnDef> columns{{"marca", ValueKind::Integer},
                                              {"nume_prenume", ValueKind::Text, 40}};
     for (int i = 1; i <= 10; ++i)
-        columns.push_back({"s" + std::to_string(i), ValueKind::Float});
+        columns.push_back({std::string("s").append(std::to_string(i)), ValueKind::Float});
     std::vector<std::vector<Cell>> rows;
     const std::vector<std::string> names{longName, "ANA", markupName, "ION"};
     for (int r = 0; r < 4; ++r) {
-        std::vector<Cell> row{double(r + 1), names[std::size_t(r)]};
+        std::vector<Cell> row(12);
+        row[0] = double(r + 1);
+        row[1] = names[std::size_t(r)];
         for (int i = 1; i <= 10; ++i)
-            row.push_back(double(r * 100 + i));
+            row[std::size_t(i + 1)] = double(r * 100 + i);
         rows.push_back(row);
     }
     return makeTable(columns, rows);
