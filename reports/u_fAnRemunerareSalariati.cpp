@@ -1,5 +1,6 @@
 #include "reports/u_fAnRemunerareSalariati.h"
 
+#include "platform/DateBoxWidth.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LinkLabel.h"
 #include "platform/ShortDate.h"
@@ -38,8 +39,12 @@ TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataMod
     setupUi(this);
     SaveDialog1 = createSaveDialog(this);
 
-    for (QDateEdit* box : {cxDateEditDataIncep, cxDateEditDataSfarsit})
+    // The designed width fits a short numeric date; a format with month names, or a wider
+    // font, widens the box and moves what stands beside it rather than cut the year off.
+    for (QDateEdit* box : {cxDateEditDataIncep, cxDateEditDataSfarsit}) {
         box->setDisplayFormat(platform::shortDateFormat());
+        platform::widenInRow(*box, platform::dateBoxWidthFor(*box));
+    }
 
     configureAnalizaIstStat(dsAnalizaIstStat);
     for (QLabel* label : {Label11, Label15})
@@ -73,16 +78,28 @@ void TfAnRemunerareSalariati::cxButton2Click()
     db::PgParam& firstParam = dsAnalizaIstStat.paramByName(QStringLiteral("pDataIncep"));
     db::PgParam& lastParam = dsAnalizaIstStat.paramByName(QStringLiteral("pDataSf"));
     // The rows shown stay until the new ones are in. A cancelled load leaves them with the dates
-    // they were loaded with (the navigator's Refresh re-runs those); a failed one empties the
-    // grid, as the closed query of a failed load always has.
+    // they were loaded with, in the parameters (the navigator's Refresh re-runs those) and in the
+    // date boxes, so that the window never shows one range's dates over another's rows and an
+    // export writes the rows the boxes name. A failed load empties the grid, as the closed
+    // query of a failed load always has.
     const db::PgParam shownFirst = firstParam;
     const db::PgParam shownLast = lastParam;
+    const std::pair<QDate, QDate> shownRange = m_shownRange;
     firstParam.setDate(first);
     lastParam.setDate(last);
-    m_loader->load({[this] { dsAnalizaIstStat.close(); },
-                    [this, shownFirst, shownLast] {
+    m_shownRange = {first, last};
+    m_loader->load({[this] {
+                        dsAnalizaIstStat.close();
+                        m_shownRange = {};
+                    },
+                    [this, shownFirst, shownLast, shownRange] {
                         dsAnalizaIstStat.paramByName(QStringLiteral("pDataIncep")) = shownFirst;
                         dsAnalizaIstStat.paramByName(QStringLiteral("pDataSf")) = shownLast;
+                        m_shownRange = shownRange;
+                        if (shownRange.first.isValid()) {
+                            cxDateEditDataIncep->setDate(shownRange.first);
+                            cxDateEditDataSfarsit->setDate(shownRange.second);
+                        }
                     }});
 }
 

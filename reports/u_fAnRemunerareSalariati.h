@@ -4,7 +4,10 @@
 #include "reports/ReportGrid.h"
 #include "ui_u_fAnRemunerareSalariati.h"
 
+#include <QDate>
 #include <QWidget>
+
+#include <utility>
 
 class QFileDialog;
 class ReportLoader;
@@ -34,4 +37,6 @@ private:
     ReportDataSource* dsouAnalizaIstStat;
     ReportLoader* m_loader;
     WorkbookExport* m_export;
+    // The dates of the rows the grid holds (none before the first load and after a failed one).
+    std::pair<QDate, QDate> m_shownRange;
 };

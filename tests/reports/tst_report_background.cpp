@@ -177,6 +177,9 @@ void TestReportBackground::historyCancelKeepsTheDatesOfTheRowsShown()
     stripOf(&w)->cancelButton()->click();
     QCOMPARE(w.cxGrid1->engine().rowCount(), january);
     QVERIFY(w.cxDateEditDataIncep->isEnabled() && w.cxDateEditDataSfarsit->isEnabled());
+    // The boxes say which rows the grid holds: January's, the range asked for is dropped.
+    QCOMPARE(w.cxDateEditDataIncep->date(), QDate(2025, 1, 1));
+    QCOMPARE(w.cxDateEditDataSfarsit->date(), QDate(2025, 1, 31));
     lock.release();
 
     // Refresh re-runs the rows shown: January's, not the cancelled range.
