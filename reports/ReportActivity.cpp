@@ -24,6 +24,11 @@ bool ReportActivity::begin(std::function<void()> stopWork)
     m_busy = true;
     m_stopWork = std::move(stopWork);
     m_focusBefore = m_window->focusWidget();
+    // A control being disabled hands its focus on to the next one in the tab order (the
+    // last-file link, say), where the user's next Enter would act on something else: the window
+    // keeps the focus meanwhile, and gives it back when the work ends.
+    if (m_focusBefore && m_controls.contains(m_focusBefore.data()))
+        m_window->setFocus(Qt::OtherFocusReason);
     setControlsEnabled(false);
     m_focusWhileBusy = m_window->focusWidget();
     m_window->setCursor(Qt::WaitCursor);

@@ -8,6 +8,7 @@
 #include "platform/ShellOpen.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -76,6 +77,8 @@ private slots:
     void historyRefreshUsesLastLoadedDates();
     void historyFailedLoadEmptiesGridKeepsDates();
     void historyEmptiedDateBoxRefused();
+    void historyTypedDatesAreTheRangeLoaded();
+    void historyEnterTwiceOpensNothing();
 };
 
 void TestReportWindows::statementWindowLayout()
@@ -362,6 +365,60 @@ void TestReportWindows::historyEmptiedDateBoxRefused()
     QCOMPARE(h.press(w.cxButton2), QStringList{"Completati data de sfarsit cu o data valida."});
     QCOMPARE(w.cxGrid1->engine().rowCount(), rows);
     QVERIFY(w.dsAnalizaIstStat.isActive());
+}
+
+// Ctrl+A and a whole date typed in each box, as a clerk asks for October: the statement gets
+// exactly those dates; a date that cannot be one refuses the load, naming the box.
+void TestReportWindows::historyTypedDatesAreTheRangeLoaded()
+{
+    ReportHarness h;
+    TfAnRemunerareSalariati& w = h.history();
+    for (QDateEdit* box : {w.cxDateEditDataIncep, w.cxDateEditDataSfarsit}) {
+        box->setDisplayFormat("dd/MM/yyyy");
+        box->setDate(QDate(2026, 12, 13));
+    }
+    QVERIFY(showActive(w));
+    auto type = [](QDateEdit* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    type(w.cxDateEditDataIncep, "01/10/2026");
+    type(w.cxDateEditDataSfarsit, "31/10/2026");
+    QCOMPARE(h.press(w.cxButton2), QStringList());
+    QCOMPARE(QString::fromStdString(w.dsAnalizaIstStat.paramByName("pDataIncep").sentText()),
+             QString("2026-10-01"));
+    QCOMPARE(QString::fromStdString(w.dsAnalizaIstStat.paramByName("pDataSf").sentText()),
+             QString("2026-10-31"));
+
+    type(w.cxDateEditDataSfarsit, "31/11/2026");
+    QCOMPARE(h.press(w.cxButton2), QStringList{"Completati data de sfarsit cu o data valida."});
+}
+
+// Enter on "Prezinta date" starts the load; a second Enter while it runs, or after, must not
+// reach the last-exported-file link (which would ask the desktop to open a workbook).
+void TestReportWindows::historyEnterTwiceOpensNothing()
+{
+    ReportHarness h;
+    TfAnRemunerareSalariati& w = h.history();
+    QStringList opened;
+    const platform::ShellOpener previous =
+        platform::setShellOpener([&](const QString& path) { opened << path; });
+    auto restore = qScopeGuard([&] { platform::setShellOpener(previous); });
+    w.cxDateEditDataIncep->setDate(QDate(2025, 1, 1));
+    w.cxDateEditDataSfarsit->setDate(QDate(2025, 3, 31));
+    QVERIFY(showActive(w));
+    w.cxButton2->setFocus();
+    QTRY_VERIFY(w.cxButton2->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(ReportHarness::waitUntilIdle(&w));
+    QCOMPARE(opened, QStringList());
+    QVERIFY(w.cxGrid1->engine().rowCount() > 0);
+    // The focus is back where the user left it.
+    QTRY_VERIFY(w.cxButton2->hasFocus());
 }
 
 QTEST_MAIN(TestReportWindows)
