@@ -361,11 +361,15 @@ void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
 QModelIndex GridTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     // Left from the first column in view beside frozen ones goes to the column scrolled past
-    // (which scrollTo() brings back), not over it to the frozen ones.
+    // (which scrollTo() brings back), not over it to the frozen ones; Right from the last frozen
+    // column likewise goes to the first one scrolled past, not over all of them. The columns
+    // scrolled past are hidden sections, which Qt's own moves skip.
     const QModelIndex current = currentIndex();
-    if (action == MoveLeft && current.isValid() && m_frozen
-        && m_frozen->isScrolledPast(current.column() - 1))
-        return model()->index(current.row(), current.column() - 1);
+    if (current.isValid() && m_frozen) {
+        const int step = action == MoveLeft ? -1 : action == MoveRight ? 1 : 0;
+        if (step != 0 && m_frozen->isScrolledPast(current.column() + step))
+            return model()->index(current.row(), current.column() + step);
+    }
     return QTableView::moveCursor(action, modifiers);
 }
 

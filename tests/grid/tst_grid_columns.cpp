@@ -389,6 +389,17 @@ void ColumnsTest::frozenColumnsFollowTheKeyboardAndChanges()
     f.grid->setColumnHidden("nume_prenume", false);
     QVERIFY(f.grid->frozenColumns()->isActive());
     QCOMPARE(f.x("nume_prenume"), 80);
+
+    // Right from the last frozen column goes to the next column, scrolled past or not, and
+    // brings it back into view: the keyboard visits every column in order.
+    bar->setValue(3);
+    view->setCurrentIndex(f.index(0, "nume_prenume"));
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(view->currentIndex().column(), f.column("s1"));
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(!f.header()->isSectionHidden(f.column("s1")));
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(view->currentIndex().column(), f.column("s2"));
 }
 
 void ColumnsTest::columnMenuFromTheKeyboard()
