@@ -413,6 +413,10 @@ void TestReportWindows::historyEnterTwiceOpensNothing()
     w.cxButton2->setFocus();
     QTRY_VERIFY(w.cxButton2->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // While the disabled button waits, the keyboard stays with the window: neither lost nor
+    // handed on to the next control (the link, where Enter opens a workbook).
+    QVERIFY(ReportHarness::activity(&w)->busy());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(ReportHarness::waitUntilIdle(&w));
     QCOMPARE(opened, QStringList());
