@@ -48,10 +48,16 @@ qt_prefix() {
   return 1
 }
 
+# CMake keeps what pkg-config found in its cache: a rebuilt library (a new folder) starts the
+# configuration afresh.
+if [ "$(cat "$BUILD/third-party.list" 2>/dev/null)" != "$prefixes" ]; then
+  rm -f "$BUILD/CMakeCache.txt"
+fi
 PKG_CONFIG_LIBDIR="$(windows_pkg_config_libdir)" PKG_CONFIG_PATH="" \
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$KV_WIN_TOOLCHAIN" -DCMAKE_PREFIX_PATH="$prefixes" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=OFF >/dev/null
+echo "$prefixes" >"$BUILD/third-party.list"
 cmake --build "$BUILD" -j "${KV_JOBS:-2}"
 
 qt="$(qt_prefix)" || { say "no Qt6Core.dll in the third-party folders: $prefixes"; exit 1; }
@@ -61,10 +67,16 @@ WINEPATH="$(kv_winepath "$prefixes")"
 export WINEPATH
 # Z: is the Linux root, so Linux paths (the fixtures, the clusters' CA certificate) work as
 # they are; Qt's plugin folder is given whole, drive and all.
-export QT_PLUGIN_PATH="Z:$qt/plugins"
-export QT_QPA_PLATFORM=offscreen
-# One wine server for the whole run, rather than one started for each suite.
+# Wine hands a Windows program the variables beginning QT_ only under the name WINEQT_..., so
+# that a Linux desktop's Qt settings do not reach it: both are set.
+export QT_PLUGIN_PATH="Z:$qt/plugins" WINEQT_PLUGIN_PATH="Z:$qt/plugins"
+export QT_QPA_PLATFORM=offscreen WINEQT_QPA_PLATFORM=offscreen
+# One wine server for the whole run, rather than one started for each suite. Its services
+# (services.exe, winedevice, rpcss) are started here, with nothing of ours open: started by the
+# first suite, they would inherit ctest's output pipe and keep it open, and ctest would wait for
+# that suite until its time-out.
 wineserver -p
+wine wineboot </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 # A private pair of clusters, so that a run never meets (or stops) the pair a developer started

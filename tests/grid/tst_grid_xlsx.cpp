@@ -260,12 +260,13 @@ void GridXlsxTest::snapshotKeepsTheViewOfItsMoment()
 
 namespace {
 
-// The files the process holds open (on Windows, its handles of every kind).
+// The files the process holds open (on Windows, its handles of every kind); 0 where that is not
+// known, as under wine, which counts no process's handles.
 int openFileCount()
 {
 #ifdef Q_OS_WIN
     DWORD handles = 0;
-    return GetProcessHandleCount(GetCurrentProcess(), &handles) ? int(handles) : -1;
+    return GetProcessHandleCount(GetCurrentProcess(), &handles) ? int(handles) : 0;
 #else
     return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
 #endif
@@ -321,6 +322,8 @@ void GridXlsxTest::progressAndStopBetweenRows()
     const QString stopped = m_dir.filePath("stopped.xlsx");
     QVERIFY_THROWS_EXCEPTION(grid::XlsxCancelled, grid::writeXlsx(sheet, stopped, progress));
     QVERIFY(told.last() < 6000);
+    if (filesBefore == 0)
+        QSKIP("the process's open files cannot be counted here (wine counts no handles)");
     QCOMPARE(openFileCount(), filesBefore);
 }
 
