@@ -2,6 +2,8 @@
 
 #include "platform/Anchors.h"
 #include "platform/ErrorDisplay.h"
+#include "reports/UnfinishedExport.h"
+#include "reports/WorkbookExport.h"
 #include "session/u_dmCon.h"
 #include "session/u_frmLogin.h"
 
@@ -88,6 +90,15 @@ void TfMenuSalTRZ::Button2Click()
 
 void TfMenuSalTRZ::closeEvent(QCloseEvent* event)
 {
+    // A workbook being written is not dropped unasked; the program ends once it is settled.
+    QList<WorkbookExport*> exports;
+    for (QWidget* window : {fAnalizaStat, fAnRemunerareSalariati})
+        if (auto* writer = window ? window->findChild<WorkbookExport*>() : nullptr)
+            exports.append(writer);
+    if (!mayEndProgram(this, exports, [this] { close(); })) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     QCoreApplication::quit();
 }

@@ -27,7 +27,8 @@ public:
     void Button2Click();
 
 protected:
-    // Closing the main window ends the program, also while report windows are open.
+    // Closing the main window ends the program, also while report windows are open; an export
+    // under way is finished or stopped first, as the user says.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -14,7 +14,8 @@ class GridWidget;
 // What a report window is busy with: a load or an export, one at a time. While it is busy the
 // window's own controls that would start other work (its buttons, date boxes and the grid's
 // Refresh) are disabled and the wait cursor shows over that window only; the rest of the program
-// stays as usable as ever. Closing the window stops the work.
+// stays as usable as ever. Closing the window stops a load (an export asks first: see
+// WorkbookExport).
 class ReportActivity : public QObject {
     Q_OBJECT
 public:

@@ -6,7 +6,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/ErrorDisplay.h"
 #include "reports/ReportActivity.h"
+#include "reports/UnfinishedExport.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPromise>
@@ -114,6 +116,8 @@ WorkbookExport::WorkbookExport(QWidget* window, ReportActivity* activity)
       m_activity(activity)
 {
     setObjectName(QStringLiteral("workbookExport"));
+    // Installed after the window's activity, so this filter sees a close first.
+    window->installEventFilter(this);
 }
 
 WorkbookExport::~WorkbookExport()
@@ -154,6 +158,7 @@ void WorkbookExport::start(const grid::GridWidget& grid, const QString& target,
     m_dialog->show();
 
     m_run = new QFutureWatcher<std::shared_ptr<Outcome>>(this);
+    ++m_workers;
     connect(m_run, &QFutureWatcherBase::progressValueChanged, this, &WorkbookExport::showRows);
     connect(m_run, &QFutureWatcherBase::finished, this, &WorkbookExport::finish);
     const std::shared_ptr<Control> control = m_control;
@@ -190,9 +195,15 @@ void WorkbookExport::cancel()
             return;
         m_control->cancelled = true;
     }
-    m_run->disconnect(this);
-    m_run->deleteLater();
-    m_run = nullptr;
+    // The window is free at once; the worker still removes its temporary file (at once between
+    // rows, after the packing when that has begun), and whoever waits to end the program waits
+    // for that too.
+    QFutureWatcher<std::shared_ptr<Outcome>>* run = std::exchange(m_run, nullptr);
+    run->disconnect(this);
+    connect(run, &QFutureWatcherBase::finished, this, [this, run] {
+        run->deleteLater();
+        workerReleased();
+    });
     endRun();
 }
 
@@ -200,18 +211,58 @@ void WorkbookExport::finish()
 {
     QFutureWatcher<std::shared_ptr<Outcome>>* run = std::exchange(m_run, nullptr);
     run->deleteLater();
+    --m_workers;
     const std::shared_ptr<Outcome> outcome =
         run->future().resultCount() > 0 ? run->future().result() : nullptr;
     const std::function<void()> written = std::move(m_written);
     endRun();
-    if (!outcome) // the worker ended without an answer: nothing was put in place
-        return;
-    if (outcome->failure) {
+    // Whoever waits for the export (a window or the program closing) goes on once the outcome
+    // has been shown, not under the error box.
+    m_showingOutcome = true;
+    if (outcome && outcome->failure) // without an answer nothing was put in place
         platform::showError(*outcome->failure);
-        return;
-    }
-    if (written)
+    else if (outcome && written)
         written();
+    m_showingOutcome = false;
+    notifyIfSettled();
+}
+
+void WorkbookExport::workerReleased()
+{
+    --m_workers;
+    notifyIfSettled();
+}
+
+void WorkbookExport::whenSettled(std::function<void()> then)
+{
+    m_whenSettled.push_back(std::move(then));
+    notifyIfSettled();
+}
+
+void WorkbookExport::notifyIfSettled()
+{
+    if (!isSettled())
+        return;
+    const std::vector<std::function<void()>> waiting = std::exchange(m_whenSettled, {});
+    for (const std::function<void()>& then : waiting)
+        then();
+}
+
+bool WorkbookExport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window || event->type() != QEvent::Close || !isRunning())
+        return false;
+    // The workbook is the point of the export: the user says whether to wait for it.
+    if (askAboutUnfinishedExport(m_window, ClosingWhat::Window) == UnfinishedExportChoice::Stop) {
+        cancel();
+        return false;
+    }
+    if (!isRunning()) // it ended while the question was open
+        return false;
+    event->ignore();
+    QWidget* window = m_window;
+    whenSettled([window] { window->close(); });
+    return true;
 }
 
 void WorkbookExport::endRun()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QProgressDialog;
 class QWidget;
@@ -22,6 +23,8 @@ QString workbookFailureReason(const grid::XlsxError& error);
 // (columns, filter, sorting, groups) goes to a temporary file on a worker thread, with a progress
 // dialog over the window (rows written of the total, Cancel). Only a complete workbook replaces
 // the target; a cancel removes the temporary file and leaves everything else as it was.
+// Closing the window while a workbook is being written asks whether to finish it (the window
+// closes once it is in place) or to stop it.
 class WorkbookExport : public QObject {
     Q_OBJECT
 public:
@@ -34,15 +37,25 @@ public:
     void start(const grid::GridWidget& grid, const QString& target, std::function<void()> written);
     void cancel();
     bool isRunning() const { return m_run != nullptr; }
+    // Nothing left to wait for: no export running, its outcome shown, and no worker of a
+    // stopped export still busy with its temporary file.
+    bool isSettled() const { return !m_run && !m_showingOutcome && m_workers == 0; }
+    // Runs then (at once when settled already).
+    void whenSettled(std::function<void()> then);
     QProgressDialog* progressDialog() const { return m_dialog; }
 
     struct Control;
     struct Outcome;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showRows(int rows);
     void finish();
     void endRun();
+    void workerReleased();
+    void notifyIfSettled();
 
     QWidget* m_window;
     ReportActivity* m_activity;
@@ -51,4 +64,7 @@ private:
     std::shared_ptr<Control> m_control;
     std::function<void()> m_written;
     qint64 m_total = 0;
+    int m_workers = 0; // worker threads not yet ended, a stopped export's included
+    bool m_showingOutcome = false;
+    std::vector<std::function<void()>> m_whenSettled;
 };

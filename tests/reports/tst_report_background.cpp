@@ -1,9 +1,10 @@
 // Report windows keep answering while they load and export: the progress strip and its Cancel,
-// a load stopped while the server waits on a lock (the window closed, the program ended), and an
-// export cancelled halfway.
+// a load stopped while the server waits on a lock (the window closed, the program ended), an
+// export cancelled halfway, and an export under way when its window or the program is closed.
 
 #include "ReportHarness.h"
 
+#include "app/u_fMenuSalTRZ.h"
 #include "db/PgQuery.h"
 #include "grid/view/GridNavigator.h"
 #include "platform/LinkLabel.h"
@@ -12,6 +13,7 @@
 #include "support/TestFiles.h"
 
 #include <QAccessible>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -99,6 +101,72 @@ table::TablePtr longTable(std::size_t rows)
     return std::make_shared<const table::Table>(std::move(columns));
 }
 
+// What the question about an unfinished export showed, and whether the export was still running
+// when it was answered.
+struct QuestionSeen {
+    bool asked = false;
+    bool exportRunning = false;
+    QString title;
+    QString text;
+    QString informative;
+    QStringList buttons;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Answers the next question about an unfinished export by clicking the button with this caption.
+void answerExportQuestion(const QString& caption, QuestionSeen* seen,
+                          const WorkbookExport* exporter)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()
+            || box->objectName() != QStringLiteral("unfinishedExportQuestion"))
+            return;
+        poll->deleteLater();
+        seen->asked = true;
+        seen->exportRunning = exporter->isRunning();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->informative = box->informativeText();
+        seen->format = box->textFormat();
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            seen->buttons << button->text();
+            if (button->text() == caption)
+                chosen = button;
+        }
+        if (chosen)
+            QTest::mouseClick(chosen, Qt::LeftButton);
+        else
+            box->reject();
+    });
+    poll->start();
+}
+
+// A long table in the payroll window and its export started over an existing workbook.
+WorkbookExport* startLongExport(ReportHarness& h, TfAnalizaStat& w, const QString& target, int rows)
+{
+    w.show();
+    if (!h.press(w.cxButton2).isEmpty())
+        return nullptr;
+    w.cxGrid1->setTable(longTable(std::size_t(rows)));
+    QFile old(target);
+    if (!old.open(QIODevice::WriteOnly) || old.write("old workbook") < 0)
+        return nullptr;
+    old.close();
+    ReportHarness::answerSaveDialog(w.SaveDialog1, target);
+    w.cxButton1->click();
+    auto* exporter = w.findChild<WorkbookExport*>();
+    return exporter && exporter->isRunning() ? exporter : nullptr;
+}
+
+bool isWorkbook(const QString& path)
+{
+    return fileBytes(path).startsWith("PK");
+}
+
 } // namespace
 
 class TestReportBackground : public QObject {
@@ -113,6 +181,10 @@ private slots:
     void progressStripCountsRowsAndSeconds();
     void exportCancelledHalfway_data();
     void exportCancelledHalfway();
+    void closingWindowDuringExportAsks_data();
+    void closingWindowDuringExportAsks();
+    void endingProgramDuringExportAsks_data();
+    void endingProgramDuringExportAsks();
 };
 
 void TestReportBackground::cancelWhileServerWaitsKeepsRows()
@@ -298,6 +370,109 @@ void TestReportBackground::exportCancelledHalfway()
     QCOMPARE(fileBytes(target), QByteArray("old workbook"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vechi.xlsx"});
     QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
+    QCOMPARE(h.shown, QStringList());
+}
+
+void TestReportBackground::closingWindowDuringExportAsks_data()
+{
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("finish") << true;
+    QTest::newRow("stop") << false;
+}
+
+void TestReportBackground::closingWindowDuringExportAsks()
+{
+    QFETCH(bool, finish);
+    ReportHarness h;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("raport.xlsx");
+    TfAnalizaStat& w = h.stat();
+    WorkbookExport* exporter = startLongExport(h, w, target, 300000);
+    QVERIFY(exporter);
+
+    QuestionSeen seen;
+    answerExportQuestion(finish ? "Termina exportul" : "Opreste exportul", &seen, exporter);
+    w.close();
+    QVERIFY(seen.asked);
+    QVERIFY(seen.exportRunning);
+    QCOMPARE(seen.title, QString("kventrz"));
+    QCOMPARE(seen.text, QString("Exportul in Excel nu s-a terminat."));
+    QVERIFY2(seen.informative.startsWith("Fereastra se inchide cand se termina exportul."),
+             qPrintable(seen.informative));
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.buttons.size(), 2);
+    if (finish) {
+        // The window stays, with its progress, until the workbook is in place; then it closes.
+        QVERIFY(w.isVisible());
+        QVERIFY(exporter->isRunning());
+        QVERIFY(w.findChild<QProgressDialog*>(QStringLiteral("exportProgress"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 120000);
+        QVERIFY(isWorkbook(target));
+        QCOMPARE(w.LabelPathSave->text(), target);
+    } else {
+        QVERIFY(!w.isVisible());
+        QVERIFY(!exporter->isRunning());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
+        QCOMPARE(fileBytes(target), QByteArray("old workbook"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"raport.xlsx"});
+        QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
+    }
+    QCOMPARE(h.shown, QStringList());
+}
+
+void TestReportBackground::endingProgramDuringExportAsks_data()
+{
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("finish") << true;
+    QTest::newRow("stop") << false;
+}
+
+// Closing the main window while a workbook is written: the program runs on, in view, until the
+// workbook is in place, or stops it and ends once its temporary file is gone.
+void TestReportBackground::endingProgramDuringExportAsks()
+{
+    QFETCH(bool, finish);
+    ReportHarness h;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("raport.xlsx");
+    QuestionSeen seen;
+    bool mainWindowShownAfterAnswer = false;
+    bool started = false;
+    ProgramObjects* program = h.objects.get();
+    QTimer::singleShot(0, [&] {
+        WorkbookExport* exporter = startLongExport(h, *program->fAnalizaStat, target, 300000);
+        if (!exporter) {
+            QCoreApplication::exit(5);
+            return;
+        }
+        started = true;
+        answerExportQuestion(finish ? "Termina exportul" : "Opreste exportul", &seen, exporter);
+        program->fMenuSalTRZ->close();
+        mainWindowShownAfterAnswer = program->fMenuSalTRZ->isVisible();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(120000);
+    const int result = runProgram([&] { return std::move(h.objects); });
+    QVERIFY(started);
+    QCOMPARE(result, 0);
+    QVERIFY(seen.asked);
+    QVERIFY(seen.exportRunning);
+    QVERIFY2(seen.informative.startsWith("Programul se inchide cand se termina exportul."),
+             qPrintable(seen.informative));
+    // Either way the program is seen waiting, not gone while a worker still holds a file.
+    QVERIFY(mainWindowShownAfterAnswer);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(0));
+    if (finish) {
+        QVERIFY(isWorkbook(target));
+    } else {
+        QCOMPARE(fileBytes(target), QByteArray("old workbook"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"raport.xlsx"});
+    }
     QCOMPARE(h.shown, QStringList());
 }
 
