@@ -158,7 +158,7 @@ void GridWidget::connectParts()
             edit->setFocus(Qt::OtherFocusReason);
     });
 
-    connect(m_filterRow, &FilterRow::filterEdited, this, &GridWidget::setFilterRowText);
+    connect(m_filterRow, &FilterRow::filterEdited, this, &GridWidget::editFilterRowText);
     connect(m_filterRow, &FilterRow::leaveRequested, this,
             [this] { m_view->setFocus(Qt::OtherFocusReason); });
     connect(m_groupBox, &GroupByBox::orderReversed, this,
@@ -383,6 +383,38 @@ void GridWidget::setRefreshEnabled(bool enabled)
 void GridWidget::setFilterRowText(const QString& field, const QString& text)
 {
     applyChange([&] { m_engine.setFilterRowText(field, text); });
+}
+
+void GridWidget::editFilterRowText(const QString& field, const QString& text)
+{
+    // The box being typed into stays where it is: the rows' change must not take the view
+    // sideways, to the focused cell's column or (no row left) to the first one.
+    const int pixels = m_view->horizontalScrollBar()->value();
+    const int columns = m_frozen->scrolled();
+    setFilterRowText(field, text);
+    if (m_frozen->isActive())
+        m_frozen->setScrolled(columns);
+    else
+        m_view->horizontalScrollBar()->setValue(pixels);
+    revealColumn(m_engine.columnOf(field));
+}
+
+void GridWidget::revealColumn(int column)
+{
+    if (column < 0 || column >= m_engine.columnCount())
+        return;
+    const int room = m_view->viewport()->width();
+    if (m_frozen->isActive()) {
+        m_frozen->reveal(column, room);
+        return;
+    }
+    QScrollBar* bar = m_view->horizontalScrollBar();
+    const int left = header()->sectionPosition(column);
+    const int right = left + header()->sectionSize(column);
+    if (left < bar->value())
+        bar->setValue(left);
+    else if (right > bar->value() + room)
+        bar->setValue(std::min(left, right - room));
 }
 
 void GridWidget::setColumnFilter(const QString& field, const ColumnFilter& filter)

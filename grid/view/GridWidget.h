@@ -134,6 +134,10 @@ private:
     void syncParts(int row, const QString& field);
     // The display row showing a table row, or -1 (filtered out or in a collapsed group).
     int displayRowOf(int tableRow) const;
+    // A filter-row box's text typed by the user, applied with its column kept in view.
+    void editFilterRowText(const QString& field, const QString& text);
+    // Scrolls sideways as little as it takes to show a column whole (or from its left edge).
+    void revealColumn(int column);
     void restoreSectionOrder();
     void applyColumnWidths();
     int zeroWidth() const;

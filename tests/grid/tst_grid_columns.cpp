@@ -180,6 +180,8 @@ private slots:
     void frozenColumnsFollowTheKeyboardAndChanges();
     void columnMenuFromTheKeyboard();
     void cutShortTextShowsWholeAsATooltip();
+    void typedFilterKeepsItsColumnInView_data();
+    void typedFilterKeepsItsColumnInView();
 };
 
 void ColumnsTest::chooserHidesAndShowsInPlaceAndKeepsTheFilter()
@@ -445,6 +447,51 @@ void ColumnsTest::cutShortTextShowsWholeAsATooltip()
     const QPoint caption(f.x("nume_prenume") + 5, f.header()->sectionHeight() / 2);
     QCOMPARE(toolTipAt(headers, caption), QString("<p style='white-space:pre'>nume_prenume</p>"));
     QCOMPARE(toolTipAt(headers, QPoint(f.x("s1") + 5, caption.y())), QString());
+}
+
+void ColumnsTest::typedFilterKeepsItsColumnInView_data()
+{
+    QTest::addColumn<bool>("frozen");
+    QTest::newRow("scrolled by pixels") << false;
+    QTest::newRow("beside frozen columns") << true;
+}
+
+// Typing into a filter box far to the right: whatever the filter leaves (rows, or none), the box
+// being typed into stays in view.
+void ColumnsTest::typedFilterKeepsItsColumnInView()
+{
+    QFETCH(bool, frozen);
+    Fixture f;
+    QScrollBar* bar = f.grid->horizontalScrollBar();
+    if (frozen)
+        f.grid->freezeColumnsUpTo("nume_prenume");
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+    QLineEdit* editor = f.grid->filterRow()->editor("s9");
+    const auto inView = [&] {
+        const QRect box = editor->geometry();
+        return editor->isVisible() && box.left() >= 0 && box.right() < f.grid->filterRow()->width();
+    };
+    QVERIFY(inView());
+    QTest::mouseClick(editor, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor));
+    struct Typed {
+        const char* text; // typed over the box's text ("" empties it)
+        int rows;
+    };
+    // A text that matches nothing, the box emptied (every row back, where the view's focused
+    // cell had gone meanwhile), one that matches a row, and nothing again.
+    for (const Typed& typed : {Typed{"1", 0}, Typed{"", 4}, Typed{"09", 1}, Typed{"x", 0}}) {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, typed.text);
+        QCOMPARE(f.grid->tableView()->model()->rowCount(), typed.rows);
+        QVERIFY2(inView(), typed.text);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor));
+        QCOMPARE(f.grid->header()->sectionViewportPosition(f.column("s9")), editor->x() - 1);
+    }
+    QCOMPARE(bar->value(), scrolled);
 }
 
 QTEST_MAIN(ColumnsTest)
