@@ -143,6 +143,9 @@ void PgQuery::finishRun()
     m_prepared = std::move(result->prepared);
     showRows(std::move(result->rows));
     m_prepared.reset(); // not taken: not kept
+    // Qt drops a progress report that comes within a few milliseconds of the one before, the
+    // last one included: the total is told here, so that the last word is always the whole.
+    emit rowsFetched(recordCount());
     emit runEnded(RunOutcome::Loaded, QString());
 }
 

@@ -42,7 +42,8 @@ struct FetchResult;
 // Running on a worker thread, so that the caller's thread stays free while the server works:
 // - start() does what refresh() does (open() on a closed statement) on a worker thread, with the
 //   parameter values of the moment, and returns at once. Until the run ends the statement keeps
-//   its present rows. rowsFetched(n) tells the rows received so far, a few times a second.
+//   its present rows. rowsFetched(n) tells the rows received so far, a few times a second,
+//   and the total once they are all in.
 // - The run ends in one of three ways, each told by runEnded(): Loaded, the new rows swapped in
 //   as open()/refresh() swaps them (opened()/reloaded() first); Failed, with the message, the
 //   statement left as a failed open()/refresh() leaves it; Cancelled, by cancel(), which ends the

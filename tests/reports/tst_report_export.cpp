@@ -4,6 +4,7 @@
 #include "platform/LinkLabel.h"
 #include "platform/ShellFolders.h"
 #include "platform/ShellOpen.h"
+#include "platform/ShortDate.h"
 #include "reports/ReportExport.h"
 #include "reports/WorkbookExport.h"
 #include "support/TestFiles.h"
@@ -137,12 +138,12 @@ void TestReportExport::proposedName_data()
 {
     QTest::addColumn<QString>("shortDate");
     QTest::addColumn<QString>("name");
-    QTest::newRow("full stops") << "17.04.2025"
-                                << "/f/AnRemunerareAng_17.04.2025.xlsx";
-    QTest::newRow("slashes") << "17/04/2025"
-                             << "/f/AnRemunerareAng_17-04-2025.xlsx";
+    // The folder as given, then the platform's own separator.
+    const QString folder = QStringLiteral("/f") + platform::nativeSeparator();
+    QTest::newRow("full stops") << "17.04.2025" << folder + "AnRemunerareAng_17.04.2025.xlsx";
+    QTest::newRow("slashes") << "17/04/2025" << folder + "AnRemunerareAng_17-04-2025.xlsx";
     QTest::newRow("backslash and colon") << "17\\04:2025"
-                                         << "/f/AnRemunerareAng_17-04-2025.xlsx";
+                                         << folder + "AnRemunerareAng_17-04-2025.xlsx";
 }
 
 void TestReportExport::proposedName()
@@ -207,13 +208,21 @@ void TestReportExport::exportWritesViewAndShowsPath()
     const QString written = dir.filePath("Raport.xlsx");
     QVERIFY(isXlsx(written));
     QVERIFY(!QFile::exists(confirmed));
-    QCOMPARE(w.LabelPathSave->text(), written);
+    // The path as the platform writes it (backslashes on Windows).
+    QCOMPARE(w.LabelPathSave->text(), QDir::toNativeSeparators(written));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Raport.xlsx"});
     // The documents folder, the prefix, today in the short date format of the locale set up in
     // main() (Romanian: day.month.year), ".xlsx".
+#ifdef Q_OS_WIN
+    // On Windows the folder is the shell's and the date the user's regional format.
+    QCOMPARE(ReportHarness::proposed(),
+             proposedExportName(platform::commonAppDataFolder(), "AnalizaStat_",
+                                platform::shortDateText(QDate::currentDate())));
+#else
     QCOMPARE(ReportHarness::proposed(), m_documents.path() + "/Documents/AnalizaStat_"
                                             + QDate::currentDate().toString("dd.MM.yyyy")
                                             + ".xlsx");
+#endif
     KV_REQUIRE_UNZIP();
     QList<QStringList> rows = sheetRows(written);
     QCOMPARE(rows.size(), 1 + 8);
@@ -277,7 +286,7 @@ void TestReportExport::lastExportedFileOpensFromMouseAndKeyboard()
     QCOMPARE(h.press(w.cxButton1), QStringList());
     opened.clear();
     QTest::mouseClick(w.LabelPathSave, Qt::LeftButton);
-    QCOMPARE(opened, QStringList{dir.filePath("stat.xlsx")});
+    QCOMPARE(opened, QStringList{QDir::toNativeSeparators(dir.filePath("stat.xlsx"))});
 
     // Tab reaches the label (right after "Prezinta date"); Enter and Space open the file.
     w.activateWindow(); // back from the save dialog
@@ -288,7 +297,7 @@ void TestReportExport::lastExportedFileOpensFromMouseAndKeyboard()
     QTRY_VERIFY(w.LabelPathSave->hasFocus());
     QTest::keyClick(w.LabelPathSave, Qt::Key_Return);
     QTest::keyClick(w.LabelPathSave, Qt::Key_Space);
-    QCOMPARE(opened, QStringList(3, dir.filePath("stat.xlsx")));
+    QCOMPARE(opened, QStringList(3, QDir::toNativeSeparators(dir.filePath("stat.xlsx"))));
 }
 
 void TestReportExport::cancelledDialogChangesNothing()

@@ -483,6 +483,10 @@ void TestSignIn::missingSettingsFileIsReported()
 
 void TestSignIn::settingsReadableByOthersRefused()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no permission bits for others: its access list is judged instead "
+          "(tst_settings_file_access)");
+#endif
     SignInHarness h;
     QFile::setPermissions(h.settingsPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QCOMPARE(h.attempt("Firma OK", "ok", "Parola1"),
