@@ -109,12 +109,21 @@ void FilterRow::placeEditors(const QHeaderView* header)
     update();
 }
 
+int FilterRow::columnOf(const QObject* editor) const
+{
+    for (int column = 0; column < m_fields.size(); ++column)
+        if (editorAt(column) == editor)
+            return column;
+    return -1;
+}
+
 void FilterRow::stepEditor(QObject* from, int step)
 {
-    int column = 0;
-    while (column < m_fields.size() && editorAt(column) != from)
-        ++column;
-    if (QLineEdit* next = editorAt(column + step); next && next->isVisible())
+    const int column = columnOf(from) + step;
+    QLineEdit* next = column >= 0 ? editorAt(column) : nullptr;
+    if (next)
+        emit columnNeeded(column);
+    if (next && next->isVisible())
         next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     else
         emit leaveRequested();
@@ -148,6 +157,12 @@ bool FilterRow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
+        // However the editor got the focus (a click on its visible part, Up from the rows), the
+        // whole of it comes into view.
+        if (const int column = columnOf(watched); column >= 0)
+            emit columnNeeded(column);
+        update();
+        break;
     case QEvent::FocusOut:
         update();
         break;

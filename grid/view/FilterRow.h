@@ -13,8 +13,9 @@ namespace grid {
 // columns' positions. It belongs to the grid's container, not to the header, so that screen
 // readers see each editor. While every editor is empty and none has the focus, the row shows
 // "Click here to define a filter" across its width. The editors are no tab stops of their window:
-// the grid leads into the row with Up from its first row, Tab and Shift+Tab walk the editors, and
-// Down, or Tab past either end, leads back to the rows.
+// the grid leads into the row with Up from its first row, Tab and Shift+Tab walk the editors in
+// column order (those scrolled out of view included, brought back first), and Down, or Tab past
+// either end, leads back to the rows.
 class FilterRow : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,9 @@ signals:
     void filterEdited(const QString& field, const QString& text);
     // Down arrow in an editor, or Tab past either end: the user wants to go on to the rows.
     void leaveRequested();
+    // A column's editor is taking the focus: the column must be in view, shown and placed (one
+    // scrolled past beside frozen columns is hidden until then). Handled before the focus moves.
+    void columnNeeded(int column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +48,7 @@ protected:
 
 private:
     QLineEdit* createEditor(const QString& field);
+    int columnOf(const QObject* editor) const;
     void stepEditor(QObject* from, int step);
     bool showsPlaceholder() const;
 

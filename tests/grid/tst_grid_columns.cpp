@@ -182,6 +182,8 @@ private slots:
     void cutShortTextShowsWholeAsATooltip();
     void typedFilterKeepsItsColumnInView_data();
     void typedFilterKeepsItsColumnInView();
+    void tabWalksTheFilterBoxesInView_data();
+    void tabWalksTheFilterBoxesInView();
 };
 
 void ColumnsTest::chooserHidesAndShowsInPlaceAndKeepsTheFilter()
@@ -492,6 +494,60 @@ void ColumnsTest::typedFilterKeepsItsColumnInView()
         QCOMPARE(f.grid->header()->sectionViewportPosition(f.column("s9")), editor->x() - 1);
     }
     QCOMPARE(bar->value(), scrolled);
+}
+
+void ColumnsTest::tabWalksTheFilterBoxesInView_data()
+{
+    QTest::addColumn<bool>("frozen");
+    QTest::newRow("scrolled by pixels") << false;
+    QTest::newRow("beside frozen columns") << true;
+}
+
+// Tab and Shift+Tab walk the filter boxes in column order, bringing each into view as it takes
+// the focus, from the first to the last and back, wherever the view was scrolled.
+void ColumnsTest::tabWalksTheFilterBoxesInView()
+{
+    QFETCH(bool, frozen);
+    Fixture f;
+    grid::GridTableView* view = f.grid->tableView();
+    // s5 first in view (beside the frozen columns, or at the left edge), s1 to s4 scrolled past.
+    QScrollBar* bar = f.grid->horizontalScrollBar();
+    if (frozen)
+        f.grid->freezeColumnsUpTo("nume_prenume");
+    bar->setValue(frozen ? 4 : f.header()->sectionPosition(f.column("s5")));
+    // Up from the first row, in a column halfway along, leads into the filter row there.
+    view->setCurrentIndex(f.index(0, "s7"));
+    QTest::keyClick(view, Qt::Key_Up);
+    QStringList fields{"marca", "nume_prenume"};
+    for (int i = 1; i <= 10; ++i)
+        fields.append(QStringLiteral("s%1").arg(i));
+    const auto focusedField = [&]() -> QString {
+        for (const QString& field : fields)
+            if (QApplication::focusWidget() == f.grid->filterRow()->editor(field))
+                return field;
+        return QStringLiteral("(not a filter box)");
+    };
+    const auto inView = [&] {
+        const QWidget* box = QApplication::focusWidget();
+        return box->isVisible() && box->x() >= 0
+               && box->geometry().right() < f.grid->filterRow()->width();
+    };
+    QCOMPARE(focusedField(), QString("s7"));
+    QVERIFY(inView());
+    const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, int from, int to) {
+        const int step = to > from ? 1 : -1;
+        for (int column = from + step; column != to + step; column += step) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QCOMPARE(focusedField(), fields[column]);
+            QVERIFY2(inView(), qPrintable(fields[column]));
+        }
+    };
+    walk(Qt::Key_Tab, Qt::ShiftModifier, 8, 0);
+    walk(Qt::Key_Tab, Qt::NoModifier, 0, 11);
+    walk(Qt::Key_Backtab, Qt::ShiftModifier, 11, 0);
+    // Past either end the row hands the keyboard back to the rows.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
 }
 
 QTEST_MAIN(ColumnsTest)
