@@ -13,6 +13,7 @@
 #include "support/TestFiles.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -408,7 +409,7 @@ void TestReportBackground::closingWindowDuringExportAsks()
         QVERIFY(w.findChild<QProgressDialog*>(QStringLiteral("exportProgress"))->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 120000);
         QVERIFY(isWorkbook(target));
-        QCOMPARE(w.LabelPathSave->text(), target);
+        QCOMPARE(w.LabelPathSave->text(), QDir::toNativeSeparators(target));
     } else {
         QVERIFY(!w.isVisible());
         QVERIFY(!exporter->isRunning());

@@ -215,7 +215,8 @@ void TestReportExport::exportWritesViewAndShowsPath()
     // main() (Romanian: day.month.year), ".xlsx".
 #ifdef Q_OS_WIN
     // On Windows the folder is the shell's and the date the user's regional format.
-    QCOMPARE(ReportHarness::proposed(),
+    // (The dialog hands its file back with "/", as Qt writes paths.)
+    QCOMPARE(QDir::toNativeSeparators(ReportHarness::proposed()),
              proposedExportName(platform::commonAppDataFolder(), "AnalizaStat_",
                                 platform::shortDateText(QDate::currentDate())));
 #else
@@ -311,7 +312,7 @@ void TestReportExport::cancelledDialogChangesNothing()
     h.press(w.cxButton1);
     ReportHarness::answerSaveDialog(w.SaveDialog1, QString());
     QCOMPARE(h.press(w.cxButton1), QStringList());
-    QCOMPARE(w.LabelPathSave->text(), dir.filePath("a.xlsx"));
+    QCOMPARE(w.LabelPathSave->text(), QDir::toNativeSeparators(dir.filePath("a.xlsx")));
 }
 
 void TestReportExport::unwritableTargetLeavesOldWorkbook()
@@ -349,9 +350,14 @@ void TestReportExport::missingFolderReported()
     const QString target = dir.filePath("nu/exista/r.xlsx");
     ReportHarness::answerSaveDialog(w.SaveDialog1, target);
     const QStringList shown = h.press(w.cxButton3);
-    QCOMPARE(
-        shown,
-        QStringList{QString("Cannot create file \"%1\". No such file or directory.").arg(target)});
+    // The path as the platform writes it, then the system's own reason.
+    const QString start =
+        QString("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(target));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(start), qPrintable(shown[0]));
+#ifndef Q_OS_WIN
+    QCOMPARE(shown[0], start + "No such file or directory.");
+#endif
     QCOMPARE(w.Label1->text(), QString("LabelPathSave"));
 }
 
