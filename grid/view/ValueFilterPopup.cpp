@@ -114,10 +114,11 @@ ValueFilterPopup::ValueFilterPopup(const QString& field, const QStringList& valu
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (m_model->isChanged())
-            emit applied(m_model->checkedValues(), m_model->allChecked());
-        close();
+    connect(m_ok, &QPushButton::clicked, this, &ValueFilterPopup::confirm);
+    // A search with nothing ticked has nothing to apply (it would hide every row).
+    connect(m_search->searchModel(), &ValueSearchModel::searchMarksChanged, this, [this] {
+        const ValueSearchModel* search = m_search->searchModel();
+        m_ok->setEnabled(!search->searching() || !search->checkedMatches().empty());
     });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
@@ -142,10 +143,28 @@ void ValueFilterPopup::keyPressEvent(QKeyEvent* event)
 {
     // Enter confirms the picked values, as a dialog's default button would.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_ok->click();
+        if (m_ok->isEnabled())
+            m_ok->click();
         return;
     }
     QFrame::keyPressEvent(event);
+}
+
+void ValueFilterPopup::confirm()
+{
+    const ValueSearchModel* search = m_search->searchModel();
+    if (search->searching()) {
+        // The search is the user's pick: what it lists ticked, nothing it hides.
+        QStringList values;
+        for (const int value : search->checkedMatches())
+            values.append(m_model->value(value));
+        if (values.isEmpty())
+            return;
+        emit applied(values, values.size() == m_model->valueCount());
+    } else if (m_model->isChanged()) {
+        emit applied(m_model->checkedValues(), m_model->allChecked());
+    }
+    close();
 }
 
 } // namespace grid

@@ -27,6 +27,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     QStringList checkedValues() const;
+    const QString& value(int index) const { return m_values[index]; }
+    qsizetype valueCount() const { return m_values.size(); }
     bool allChecked() const;
     // Whether any tick differs from the ticks the list opened with.
     bool isChanged() const { return m_checked != m_opened; }
@@ -45,7 +47,8 @@ private:
 // The header's filter drop-down: pick the values a column may show. It opens with the values the
 // column's condition lets through ticked (all of them without one). OK or Enter applies the picked
 // values only when a tick was changed, so opening and confirming never replaces a condition typed
-// elsewhere; Escape or Cancel closes without change.
+// elsewhere; with a search typed, they apply what the search lists ticked. Escape or Cancel
+// closes without change.
 class ValueFilterPopup : public QFrame {
     Q_OBJECT
 public:
@@ -67,6 +70,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void confirm();
+
     CheckListModel* m_model = nullptr;
     QListView* m_list = nullptr;
     QPushButton* m_ok = nullptr;

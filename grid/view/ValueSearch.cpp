@@ -6,9 +6,23 @@
 #include <QListView>
 #include <QPainter>
 
+#include <algorithm>
 #include <string_view>
 
 namespace grid {
+
+std::string searchKey(const QString& text)
+{
+    // Plain ASCII, most values, has no accent to drop.
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return foldText(text);
+    // Decomposed, a letter's accents are marks of their own, dropped here.
+    QString bare = text.normalized(QString::NormalizationForm_D);
+    bare.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return foldText(bare);
+}
 
 ValueSearchModel::ValueSearchModel(QAbstractItemModel* checkList, std::vector<int> counts,
                                    QObject* parent)
@@ -16,12 +30,10 @@ ValueSearchModel::ValueSearchModel(QAbstractItemModel* checkList, std::vector<in
       m_source(checkList),
       m_counts(std::move(counts))
 {
-    // A mark set in the full list (by another view, or by "(Select All)" there) shows here.
+    // A mark set in the full list (by another view) shows here, unless a search has its own.
     connect(m_source, &QAbstractItemModel::dataChanged, this, [this] {
-        if (m_forwarding)
+        if (m_forwarding || searching())
             return;
-        if (searching())
-            countCheckedMatches();
         if (rowCount() > 0)
             emit dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole});
     });
@@ -31,6 +43,8 @@ ValueSearchModel::ValueSearchModel(QAbstractItemModel* checkList, std::vector<in
         m_foldedEnds.clear();
         m_search.clear();
         m_matches.clear();
+        m_matchMarks.clear();
+        m_checkedMatches = 0;
         endResetModel();
     });
 }
@@ -61,7 +75,7 @@ void ValueSearchModel::foldValues()
     const int values = valueCount();
     m_foldedEnds.reserve(std::size_t(values));
     for (int value = 0; value < values; ++value) {
-        appendFolded(m_folded, m_source->index(value + 1, 0).data().toString().toStdString());
+        m_folded += searchKey(m_source->index(value + 1, 0).data().toString());
         m_foldedEnds.push_back(std::uint32_t(m_folded.size()));
     }
 }
@@ -71,7 +85,7 @@ void ValueSearchModel::setSearchText(const QString& text)
     if (text == m_search)
         return;
     foldValues();
-    const std::string folded = foldText(text);
+    const std::string folded = searchKey(text);
     // A longer search finds a part of what the shorter one found: look only there.
     const bool narrowing = searching() && folded.find(m_foldedSearch) != std::string::npos;
     std::vector<int> matches;
@@ -93,16 +107,20 @@ void ValueSearchModel::setSearchText(const QString& text)
     m_search = text;
     m_foldedSearch = folded;
     m_matches = std::move(matches);
-    countCheckedMatches();
+    // What a search finds is what the user is after: it comes up ticked.
+    m_matchMarks.assign(m_matches.size(), 1);
+    m_checkedMatches = int(m_matches.size());
     endResetModel();
+    emit searchMarksChanged();
 }
 
-void ValueSearchModel::countCheckedMatches()
+std::vector<int> ValueSearchModel::checkedMatches() const
 {
-    m_checkedMatches = 0;
-    for (int value : m_matches)
-        m_checkedMatches +=
-            m_source->index(value + 1, 0).data(Qt::CheckStateRole).toInt() != Qt::Unchecked;
+    std::vector<int> checked;
+    for (std::size_t i = 0; i < m_matches.size(); ++i)
+        if (m_matchMarks[i])
+            checked.push_back(m_matches[i]);
+    return checked;
 }
 
 QVariant ValueSearchModel::data(const QModelIndex& index, int role) const
@@ -111,7 +129,9 @@ QVariant ValueSearchModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row();
     const int value = sourceRow(row) - 1;
-    if (row == 0 && searching() && role == Qt::CheckStateRole) {
+    if (searching() && role == Qt::CheckStateRole) {
+        if (row > 0)
+            return m_matchMarks[std::size_t(row - 1)] ? Qt::Checked : Qt::Unchecked;
         if (m_checkedMatches == 0)
             return Qt::Unchecked;
         return m_checkedMatches == int(m_matches.size()) ? Qt::Checked : Qt::PartiallyChecked;
@@ -125,28 +145,31 @@ QVariant ValueSearchModel::data(const QModelIndex& index, int role) const
     return shown;
 }
 
-void ValueSearchModel::checkMatches(bool check)
+void ValueSearchModel::markMatches(bool check)
 {
-    m_forwarding = true;
-    for (int value : m_matches)
-        m_source->setData(m_source->index(value + 1, 0), check ? Qt::Checked : Qt::Unchecked,
-                          Qt::CheckStateRole);
-    m_forwarding = false;
+    std::fill(m_matchMarks.begin(), m_matchMarks.end(), char(check));
+    m_checkedMatches = check ? int(m_matches.size()) : 0;
 }
 
 bool ValueSearchModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || role != Qt::CheckStateRole)
         return false;
-    if (index.row() == 0 && searching()) {
-        checkMatches(Qt::CheckState(value.toInt()) != Qt::Unchecked);
+    const bool check = Qt::CheckState(value.toInt()) != Qt::Unchecked;
+    if (searching() && index.row() == 0) {
+        markMatches(check);
+    } else if (searching()) {
+        char& mark = m_matchMarks[std::size_t(index.row() - 1)];
+        m_checkedMatches += int(check) - int(mark != 0);
+        mark = check;
     } else {
         m_forwarding = true;
         m_source->setData(m_source->index(sourceRow(index.row()), 0), value, role);
         m_forwarding = false;
     }
-    countCheckedMatches();
     emit dataChanged(this->index(0), this->index(rowCount() - 1), {Qt::CheckStateRole});
+    if (searching())
+        emit searchMarksChanged();
     return true;
 }
 

@@ -12,11 +12,17 @@ class QListView;
 
 namespace grid {
 
+// A text as the value search compares it: case-folded, accents dropped, the cedilla s and t
+// taken for the comma ones.
+std::string searchKey(const QString& text);
+
 // The header drop-down's value list as a search narrows it: "(Select All)" on top, then the
-// values whose text holds the search text anywhere (case and the two spellings of ș and ț
-// aside), each with the number of rows holding it. The check marks live in the full list (row 0
-// "(Select All)", then one row per value), so a value the search hides keeps its mark;
-// "(Select All)" ticks or clears the values listed.
+// values whose text holds the search text anywhere (case and accents aside, so "stefan" finds
+// "ȘTEFĂNESCU", and ş is ș), each with the number of rows holding it. Without a search the marks
+// shown are the full list's (row 0 "(Select All)", then one row per value). A search is a pick of
+// its own, as in a spreadsheet's filter list: what it finds comes up ticked, whatever the full
+// list says, its marks and "(Select All)" act on what it lists, and emptying the search shows the
+// full list's marks as they were.
 class ValueSearchModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -28,6 +34,9 @@ public:
 
     void setSearchText(const QString& text);
     const QString& searchText() const { return m_search; }
+    bool searching() const { return !m_search.isEmpty(); }
+    // While searching: the values (full-list value indexes, from 0) listed and ticked.
+    std::vector<int> checkedMatches() const;
     // The full list's row behind a listed row.
     int sourceRow(int row) const;
 
@@ -36,12 +45,14 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+    // The marks of a search changed (ticked by hand, or a new search).
+    void searchMarksChanged();
+
 private:
-    bool searching() const { return !m_search.isEmpty(); }
     int valueCount() const;
     void foldValues();
-    void countCheckedMatches();
-    void checkMatches(bool check);
+    void markMatches(bool check);
 
     QAbstractItemModel* m_source;
     std::vector<int> m_counts;
@@ -50,7 +61,8 @@ private:
     // The values' shown texts case-folded, back to back, made on the first search.
     std::string m_folded;
     std::vector<std::uint32_t> m_foldedEnds;
-    std::vector<int> m_matches; // value indexes listed while searching
+    std::vector<int> m_matches;     // value indexes listed while searching
+    std::vector<char> m_matchMarks; // their marks, one per match
     int m_checkedMatches = 0;
     bool m_forwarding = false;
 };

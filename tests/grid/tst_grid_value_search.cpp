@@ -1,8 +1,11 @@
-// The header drop-down's search box and row counts: typing narrows the listed values (case and
-// the spelling of ș and ț aside, anywhere in the value), marks of values the search hides stay,
-// "(Select All)" acts on the values listed, and each value shows how many rows hold it.
+// The header drop-down's search box and row counts: typing narrows the listed values (case,
+// accents and the spelling of ș and ț aside, anywhere in the value), the values found come up
+// ticked and OK or Enter applies those left ticked, the list's own marks stay for when the search
+// is emptied, and each value shows how many rows hold it.
 
 #include "grid/GridTestTables.h"
+#include "grid/view/FilterRow.h"
+#include "grid/view/GridHeader.h"
 #include "grid/view/GridTableView.h"
 #include "grid/view/GridWidget.h"
 #include "grid/view/ValueFilterPopup.h"
@@ -10,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QtTest>
@@ -32,6 +36,18 @@ table::TablePtr people()
          {std::string("Ioana"), 0.5, QDate(2025, 2, 28)},
          {Cell{}, 8.0, QDate(2025, 1, 31)},
          {std::string("\u0218TEFAN"), 4.0, QDate(2025, 2, 28)}});
+}
+
+// Names with the accents of Romanian, the s written with a comma and with a cedilla.
+table::TablePtr accentedNames()
+{
+    return makeTable(
+        {{"nume", ValueKind::Text, 20}, {"ore", ValueKind::Float}, {"data", ValueKind::Date}},
+        {{std::string("\u0218TEF\u0102NESCU ION"), 8.0, Cell{}},
+         {std::string("Ioana"), 8.0, Cell{}},
+         {std::string("\u015Etef\u0103nescu Ana"), 8.0, Cell{}},
+         {std::string("STAN"), 8.0, Cell{}},
+         {std::string("\u0219tefan"), 8.0, Cell{}}});
 }
 
 struct Listed {
@@ -75,18 +91,37 @@ struct Fixture {
     QWidget window;
     grid::GridWidget* grid;
 
-    Fixture()
+    explicit Fixture(const table::TablePtr& rows = people())
     {
         window.resize(700, 400);
         grid = new grid::GridWidget(&window);
         grid->setGeometry(0, 0, 700, 400);
         grid->setColumns({{"nume", -1}, {"ore", -1}, {"data", -1}});
-        grid->setTable(people());
+        grid->setTable(rows);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
+    // Opens a column's drop-down with a click on its header's arrow.
+    grid::ValueFilterPopup* click(const QString& field) const
+    {
+        grid::GridHeader* header = grid->header();
+        const int column = grid->engine().columnOf(field);
+        const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                            header->sectionHeight());
+        const QPoint arrow = grid::GridHeader::filterButtonRect(section).center();
+        QTest::mouseMove(header->viewport(), arrow);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, arrow);
+        return shownPopup();
+    }
+    grid::ValueFilterPopup* shownPopup() const
+    {
+        for (auto* popup : grid->findChildren<grid::ValueFilterPopup*>())
+            if (popup->isVisible())
+                return popup;
+        return nullptr;
+    }
     grid::ValueFilterPopup* open(const QString& field) const
     {
         grid->openValueFilter(grid->engine().columnOf(field));
@@ -117,6 +152,8 @@ private slots:
     void typingNarrowsTheList();
     void selectAllActsOnTheListedValuesAndHiddenMarksStay();
     void keyboardOnly();
+    void searchThenEnterOrOkAppliesWhatIsFound_data();
+    void searchThenEnterOrOkAppliesWhatIsFound();
 };
 
 void ValueSearchTest::valuesWithTheirRowCounts_data()
@@ -174,8 +211,9 @@ void ValueSearchTest::typingNarrowsTheList_data()
     QTest::newRow("anywhere, any case") << "ana" << QStringList{"(Select All)", "ANA", "Ioana"};
     QTest::newRow("comma typed, cedilla stored")
         << "ștef" << QStringList{"(Select All)", "\u015Etefan"};
-    QTest::newRow("cedilla typed") << "\u015F" << QStringList{"(Select All)", "\u015Etefan"};
-    QTest::newRow("s is not ș") << "st" << QStringList{"(Select All)"};
+    QTest::newRow("cedilla typed") << "\u015Ft" << QStringList{"(Select All)", "\u015Etefan"};
+    QTest::newRow("letters without their accents")
+        << "stef" << QStringList{"(Select All)", "\u015Etefan"};
     QTest::newRow("the blanks by their caption")
         << "blank" << QStringList{"(Select All)", "(Blanks)"};
     QTest::newRow("no match") << "xyz" << QStringList{"(Select All)"};
@@ -210,16 +248,21 @@ void ValueSearchTest::selectAllActsOnTheListedValuesAndHiddenMarksStay()
     grid::ValueFilterPopup* popup = f.open("nume");
     QVERIFY(popup);
     QAbstractItemModel* list = popup->listView()->model();
+    // The list's own marks: ANA left out before searching.
+    list->setData(list->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
     QTest::keyClicks(popup->searchBox(), "ana");
+    // What the search finds comes up ticked, ANA too; "(Select All)" acts on it alone.
+    QCOMPARE(listed(list)[1].check, int(Qt::Checked));
     QCOMPARE(list->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     list->setData(list->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
     QCOMPARE(listed(list)[1].check, int(Qt::Unchecked));
     QCOMPARE(listed(list)[2].check, int(Qt::Unchecked));
-    // Ioana again: "(Select All)" of the search is partly ticked.
-    list->setData(list->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+    QVERIFY(!popup->okButton()->isEnabled()); // nothing found is ticked: nothing to apply
+    list->setData(list->index(2, 0), Qt::Checked, Qt::CheckStateRole); // Ioana
     QCOMPARE(list->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+    QVERIFY(popup->okButton()->isEnabled());
 
-    // The values the search hid kept their marks; only ANA is left out.
+    // The search emptied, the list shows its own marks again: only ANA left out.
     popup->searchBox()->clear();
     QCOMPARE(listed(list)[1].check, int(Qt::Checked));   // (Blanks)
     QCOMPARE(listed(list)[2].check, int(Qt::Unchecked)); // ANA
@@ -235,17 +278,64 @@ void ValueSearchTest::keyboardOnly()
     Fixture f;
     grid::ValueFilterPopup* popup = f.open("nume");
     QVERIFY(popup);
-    QTest::keyClicks(popup->searchBox(), "IOA");
-    // Down goes on into the list, at the first value found; Space unticks it, Enter applies.
+    QTest::keyClicks(popup->searchBox(), "NA");
+    // Down goes on into the list, at the first value found; Space unticks it, Enter applies
+    // what is left ticked of what the search found.
     QTest::keyClick(popup->searchBox(), Qt::Key_Down);
     QVERIFY(popup->listView()->hasFocus());
-    QCOMPARE(popup->listView()->currentIndex().data().toString(), QString("Ioana"));
+    QCOMPARE(popup->listView()->currentIndex().data().toString(), QString("ANA"));
     QTest::keyClick(popup->listView(), Qt::Key_Space);
     QCOMPARE(popup->listView()->currentIndex().data(Qt::CheckStateRole).toInt(),
              int(Qt::Unchecked));
     QTest::keyClick(popup->listView(), Qt::Key_Return);
     QVERIFY(!popup->isVisible());
-    QCOMPARE(f.shownNames(), (QStringList{"\u015Etefan", "ANA", "ștefan", "", "\u0218TEFAN"}));
+    QCOMPARE(f.shownNames(), (QStringList{"Ioana"}));
+}
+
+void ValueSearchTest::searchThenEnterOrOkAppliesWhatIsFound_data()
+{
+    QTest::addColumn<QString>("typedInFilterRow"); // before the drop-down opens
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList stefans{"\u0218TEF\u0102NESCU ION", "\u015Etef\u0103nescu Ana",
+                              "\u0219tefan"};
+    QTest::newRow("Enter") << QString() << "stefan" << true << stefans;
+    QTest::newRow("OK") << QString() << "ioa" << false << QStringList{"Ioana"};
+    // A condition typed first keeps every row out; the search still finds and applies.
+    QTest::newRow("after a typed filter") << "ste"
+                                          << "STEF" << true << stefans;
+    QTest::newRow("cedilla searched") << "x"
+                                      << "\u015Ftef" << false << stefans;
+}
+
+// The user types in the search box and confirms: the column shows what the search found, and the
+// filter-row box shows that filter, nothing of what was typed there before.
+void ValueSearchTest::searchThenEnterOrOkAppliesWhatIsFound()
+{
+    QFETCH(QString, typedInFilterRow);
+    QFETCH(QString, searched);
+    QFETCH(bool, byEnter);
+    QFETCH(QStringList, shown);
+    Fixture f(accentedNames());
+    QLineEdit* box = f.grid->filterRow()->editor("nume");
+    if (!typedInFilterRow.isEmpty()) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), typedInFilterRow);
+        QCOMPARE(f.shownNames(), QStringList());
+    }
+    grid::ValueFilterPopup* popup = f.click("nume");
+    QVERIFY(popup);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(popup->searchBox()));
+    typeInto(QApplication::focusWidget(), searched);
+    if (byEnter)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    else
+        QTest::mouseClick(popup->okButton(), Qt::LeftButton);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(f.shownNames(), shown);
+    QCOMPARE(box->text(), f.grid->engine().filterRowText("nume"));
+    QVERIFY2(box->text().startsWith("IN ("), qPrintable(box->text()));
 }
 
 QTEST_MAIN(ValueSearchTest)
