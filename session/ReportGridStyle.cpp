@@ -5,10 +5,15 @@ namespace {
 using grid::fromWindowsColor;
 
 // The sheet's fonts are "MS Sans Serif" with an 11-pixel character height (8 pt at 96 DPI).
-// Linux has no such font; the family name stays set and the font matcher picks a sans serif.
+// Where it is missing (Linux), a font of its widths stands in, Windows' own successor or one
+// made to Arial's widths, so that captions and values fit the designed column widths as they do
+// on Windows; a wider default sans serif would cut "month" short in its 42 pixels.
 QFont msSansSerif(bool bold)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     font.setBold(bold);

@@ -159,11 +159,14 @@ bool FilterRow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         // However the editor got the focus (a click on its visible part, Up from the rows), the
         // whole of it comes into view.
-        if (const int column = columnOf(watched); column >= 0)
+        if (const int column = columnOf(watched); column >= 0) {
             emit columnNeeded(column);
+            emit focusedColumnChanged(column);
+        }
         update();
         break;
     case QEvent::FocusOut:
+        emit focusedColumnChanged(-1);
         update();
         break;
     case QEvent::KeyPress: {

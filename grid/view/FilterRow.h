@@ -41,6 +41,8 @@ signals:
     // A column's editor is taking the focus: the column must be in view, shown and placed (one
     // scrolled past beside frozen columns is hidden until then). Handled before the focus moves.
     void columnNeeded(int column);
+    // The column whose editor has the focus, or -1 once it has gone.
+    void focusedColumnChanged(int column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,6 +28,8 @@ GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
     setStretchLastSection(false);
     setSectionResizeMode(QHeaderView::Interactive);
     setMinimumSectionSize(20);
+    // Moves without a button pressed tell which header is under the mouse.
+    viewport()->setMouseTracking(true);
     applyGridStyleSheet(GridStyleSheet());
     connect(this, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (!m_suppressClick)
@@ -88,6 +90,28 @@ void GridHeader::setFilteredSections(const QSet<int>& sections)
     viewport()->update();
 }
 
+void GridHeader::setFocusedSection(int logicalIndex)
+{
+    if (logicalIndex == m_focusedSection)
+        return;
+    m_focusedSection = logicalIndex;
+    viewport()->update();
+}
+
+void GridHeader::setHoveredSection(int logicalIndex)
+{
+    if (logicalIndex == m_hoveredSection)
+        return;
+    m_hoveredSection = logicalIndex;
+    viewport()->update();
+}
+
+bool GridHeader::showsFilterButton(int logicalIndex) const
+{
+    return logicalIndex == m_hoveredSection || logicalIndex == m_focusedSection
+           || m_filtered.contains(logicalIndex);
+}
+
 QRect GridHeader::filterButtonRect(const QRect& sectionRect)
 {
     const int width = std::min(filterButtonWidth, sectionRect.width() / 2);
@@ -108,12 +132,12 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->drawLine(rect.topRight(), rect.bottomRight());
 
-    const QRect button = filterButtonRect(rect);
     const QRect textRect = captionRect(rect, logicalIndex);
+    const QRect captionAndMark = captionAndMarkRect(rect, logicalIndex);
     const auto mark = m_sortMarks.constFind(logicalIndex);
-    if (mark != m_sortMarks.constEnd() && textRect != captionAndMarkRect(rect)) {
+    if (mark != m_sortMarks.constEnd() && textRect != captionAndMark) {
         // Sort mark: a small triangle at the right of the caption.
-        const QRect markRect(captionAndMarkRect(rect).right() - 8, rect.center().y() - 3, 8, 6);
+        const QRect markRect(captionAndMark.right() - 8, rect.center().y() - 3, 8, 6);
         QPolygon triangle;
         if (*mark == Qt::AscendingOrder)
             triangle << QPoint(markRect.left(), markRect.bottom())
@@ -134,17 +158,21 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     const QString caption = captionOf(logicalIndex);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
+    if (showsFilterButton(logicalIndex))
+        paintFilterButton(painter, rect, logicalIndex);
+    painter->restore();
+}
 
-    // The filter drop-down button: a small arrow, gold while the column is filtered.
-    const bool filtered = m_filtered.contains(logicalIndex);
-    const QPoint c = button.center();
+void GridHeader::paintFilterButton(QPainter* painter, const QRect& section, int logicalIndex) const
+{
+    // A small arrow, gold while the column is filtered.
+    const QPoint c = filterButtonRect(section).center();
     QPolygon arrow;
     arrow << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1)
           << QPoint(c.x(), c.y() + 2);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(filtered ? QColor(0xFE, 0xD5, 0x47) : m_text);
+    painter->setBrush(m_filtered.contains(logicalIndex) ? QColor(0xFE, 0xD5, 0x47) : m_text);
     painter->drawPolygon(arrow);
-    painter->restore();
 }
 
 QString GridHeader::captionOf(int logicalIndex) const
@@ -152,14 +180,15 @@ QString GridHeader::captionOf(int logicalIndex) const
     return model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
 }
 
-QRect GridHeader::captionAndMarkRect(const QRect& section)
+QRect GridHeader::captionAndMarkRect(const QRect& section, int logicalIndex) const
 {
-    return section.adjusted(textPadding, 0, -(filterButtonRect(section).width() + textPadding), 0);
+    const int button = showsFilterButton(logicalIndex) ? filterButtonRect(section).width() : 0;
+    return section.adjusted(textPadding, 0, -(button + textPadding), 0);
 }
 
 QRect GridHeader::captionRect(const QRect& section, int logicalIndex) const
 {
-    QRect rect = captionAndMarkRect(section);
+    QRect rect = captionAndMarkRect(section, logicalIndex);
     // A sorted column's mark takes the right end of the caption's room, where there is room.
     if (m_sortMarks.contains(logicalIndex) && rect.width() > 14)
         rect.setRight(rect.right() - sortMarkWidth);
@@ -179,6 +208,8 @@ QSize GridHeader::sectionSizeFromContents(int logicalIndex) const
 
 bool GridHeader::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Leave)
+        setHoveredSection(-1);
     if (event->type() != QEvent::ToolTip)
         return QHeaderView::viewportEvent(event);
     // A caption cut short by its column's width shows whole as a tooltip.
@@ -203,6 +234,7 @@ void GridHeader::mousePressEvent(QMouseEvent* event)
     m_swallowRelease = false;
     m_pressedSection = -1;
     const int logical = logicalIndexAt(event->position().toPoint());
+    setHoveredSection(logical); // also a press that came without a move (a touch screen)
     if (event->button() == Qt::LeftButton && logical >= 0
         && viewport()->cursor().shape() != Qt::SplitHCursor) {
         const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical),
@@ -221,6 +253,8 @@ void GridHeader::mousePressEvent(QMouseEvent* event)
 void GridHeader::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
+    if (event->buttons() == Qt::NoButton)
+        setHoveredSection(logicalIndexAt(pos));
     if (m_draggedSection >= 0) {
         m_drag->moveTo(event->globalPosition().toPoint());
         emit columnDragMoved(m_draggedSection, event->globalPosition().toPoint());

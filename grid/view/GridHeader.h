@@ -13,10 +13,12 @@ namespace grid {
 class ColumnDrag;
 
 // The column header. Sections are painted in the sheet's Header style with a sort mark and a
-// filter drop-down button; a bottom margin leaves room for the filter row, whose editors the
-// grid container places over it (they are not children of the header, so that screen readers
-// see them). Dragging a header upwards out of the header carries it (see ColumnDrag) to wherever
-// it is released; the grid decides what a release over its group-by box means.
+// filter drop-down arrow. The arrow shows where it is wanted (a filtered column, the header under
+// the mouse, the focused column), so that elsewhere the caption has the section's whole width;
+// pressing where it shows opens the drop-down. A bottom margin leaves room for the filter row,
+// whose editors the grid container places over it (they are not children of the header, so that
+// screen readers see them). Dragging a header upwards out of the header carries it (see ColumnDrag)
+// to wherever it is released; the grid decides what a release over its group-by box means.
 class GridHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -31,6 +33,9 @@ public:
     // Sort marks and filtered columns, by logical index.
     void setSortMarks(const QHash<int, Qt::SortOrder>& marks);
     void setFilteredSections(const QSet<int>& sections);
+    // The column the keyboard is in (the focused cell's, or its filter box's); -1 for none.
+    void setFocusedSection(int logicalIndex);
+    bool showsFilterButton(int logicalIndex) const;
     // The drop-down button's rectangle inside a section's rectangle.
     static QRect filterButtonRect(const QRect& sectionRect);
 
@@ -58,7 +63,9 @@ protected:
 
 private:
     void startColumnDrag(QMouseEvent* event);
-    static QRect captionAndMarkRect(const QRect& section);
+    QRect captionAndMarkRect(const QRect& section, int logicalIndex) const;
+    void setHoveredSection(int logicalIndex);
+    void paintFilterButton(QPainter* painter, const QRect& section, int logicalIndex) const;
 
     int m_filterRowHeight = 0;
     QColor m_background;
@@ -66,6 +73,8 @@ private:
     QFont m_font;
     QHash<int, Qt::SortOrder> m_sortMarks;
     QSet<int> m_filtered;
+    int m_hoveredSection = -1;
+    int m_focusedSection = -1;
     int m_pressedSection = -1;
     QPoint m_pressPos;
     bool m_swallowRelease = false;

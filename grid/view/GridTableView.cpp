@@ -315,12 +315,22 @@ void GridTableView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
     viewport()->update(); // the focused row switches between Selection and Inactive
+    showFocusedColumn();
 }
 
 void GridTableView::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
     viewport()->update();
+    showFocusedColumn();
+}
+
+void GridTableView::showFocusedColumn()
+{
+    // The header of the keyboard's column offers its drop-down. (Focus leaves one widget before
+    // it enters the next, so a filter box taking it over sets its own column afterwards.)
+    m_header->setFocusedSection(hasFocus() && currentIndex().isValid() ? currentIndex().column()
+                                                                       : -1);
 }
 
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -332,6 +342,8 @@ void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex
         selectionModel()->select(current,
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_indicator->setFocusedRow(current.isValid() ? current.row() : -1);
+    if (hasFocus())
+        showFocusedColumn();
     if (current.row() != previous.row() || current.isValid() != previous.isValid())
         emit focusedRowChanged(current.isValid() ? current.row() : -1);
     viewport()->update();

@@ -78,6 +78,7 @@ private:
     void moveToNextCell();
     void updateRowHeight();
     void paintCorner(QWidget* corner) const;
+    void showFocusedColumn();
 
     GridHeader* m_header = nullptr;
     IndicatorHeader* m_indicator = nullptr;

@@ -160,6 +160,7 @@ void GridWidget::connectParts()
 
     connect(m_filterRow, &FilterRow::filterEdited, this, &GridWidget::editFilterRowText);
     connect(m_filterRow, &FilterRow::columnNeeded, this, &GridWidget::revealColumn);
+    connect(m_filterRow, &FilterRow::focusedColumnChanged, head, &GridHeader::setFocusedSection);
     connect(m_filterRow, &FilterRow::leaveRequested, this,
             [this] { m_view->setFocus(Qt::OtherFocusReason); });
     connect(m_groupBox, &GroupByBox::orderReversed, this,

@@ -241,6 +241,7 @@ private slots:
     void focusStaysOnItsRecord();
     void groupingRefusesForeignColumnsAndKeepsKeyboardFocus();
     void infoPanelCountsRecordsNotGroupRows();
+    void dropDownArrowShowsWhereWanted();
 };
 
 void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
@@ -967,6 +968,105 @@ void GridViewTest::infoPanelCountsRecordsNotGroupRows()
     QCOMPARE(panel->text(QAccessible::Description), QString("3 of 5"));
     f.grid->setFocusedRow(0);
     QCOMPARE(panel->text(QAccessible::Description), QString("1 of 5"));
+}
+
+// The header's drop-down arrow shows on the hovered header, the keyboard's column and a filtered
+// column only; elsewhere a caption has its section's whole width, so that a column just as wide
+// as its caption shows it whole.
+void GridViewTest::dropDownArrowShowsWhereWanted()
+{
+    QWidget window;
+    window.resize(500, 300);
+    auto* grid = new grid::GridWidget(&window);
+    grid->setGeometry(0, 0, 400, 300);
+    auto* elsewhere = new QPushButton(QStringLiteral("elsewhere"), &window);
+    elsewhere->setGeometry(420, 10, 70, 25);
+    grid::GridStyleSheet sheet(QStringLiteral("header"));
+    const QColor headerBlue(0x31, 0x6A, 0xC5);
+    sheet.setStyle(grid::GridElement::Header, {headerBlue, Qt::white, {}});
+    grid->setGridStyleSheet(sheet);
+    grid::GridHeader* header = grid->header();
+    const QFontMetrics metrics(header->font());
+    const QStringList fields{"month", "id_code", "co", "w"};
+    // Each column as wide as its caption, the header's padding (4 pixels on each side) and one
+    // pixel: the arrow's room would cut the caption short. The last one is wide, so that its arrow
+    // is seen painted or not beside its short caption.
+    QList<grid::ColumnSpec> specs;
+    for (const QString& field : fields)
+        specs.append({field, metrics.horizontalAdvance(field) + (field == "w" ? 80 : 9)});
+    grid->setColumns(specs);
+    grid->setTable(
+        makeTable({{"month", ValueKind::Text, 2},
+                   {"id_code", ValueKind::Text, 7},
+                   {"co", ValueKind::Text, 5},
+                   {"w", ValueKind::Text, 5}},
+                  {{std::string("03"), std::string("101"), std::string("x"), std::string("a")},
+                   {std::string("04"), std::string("102"), std::string("y"), std::string("b")}}));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    elsewhere->setFocus();
+
+    const auto section = [&](const QString& field) {
+        const int column = grid->engine().columnOf(field);
+        return QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                     header->sectionHeight());
+    };
+    const auto shownCaption = [&](const QString& field) {
+        const int width =
+            header->captionRect(section(field), grid->engine().columnOf(field)).width();
+        return metrics.elidedText(field, Qt::ElideRight, width);
+    };
+    // Painted pixels other than the header's blue where the arrow goes.
+    const auto arrowPixels = [&](const QString& field) {
+        const QImage image = header->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QRect arrow = grid::GridHeader::filterButtonRect(section(field));
+        int painted = 0;
+        for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+            for (int x = arrow.left(); x <= arrow.right(); ++x)
+                painted += image.pixelColor(int(x * ratio), int(y * ratio)) != headerBlue;
+        return painted;
+    };
+    const auto arrows = [&] {
+        QStringList shown;
+        for (const QString& field : fields)
+            if (header->showsFilterButton(grid->engine().columnOf(field)))
+                shown.append(field);
+        return shown;
+    };
+
+    // Nothing hovered, focused or filtered: no arrow, every caption whole.
+    QCOMPARE(arrows(), QStringList());
+    QCOMPARE(arrowPixels("w"), 0);
+    for (const QString& field : fields)
+        QCOMPARE(shownCaption(field), field);
+    // The mouse over a header: its arrow, which a click opens.
+    QTest::mouseMove(header->viewport(), section("id_code").center());
+    QCOMPARE(arrows(), QStringList{"id_code"});
+    QVERIFY(shownCaption("id_code") != "id_code"); // the arrow takes its room
+    QTest::mouseMove(header->viewport(), section("w").center());
+    QCOMPARE(arrows(), QStringList{"w"});
+    QVERIFY(arrowPixels("w") > 0);
+    QTest::mouseMove(grid->tableView()->viewport(), QPoint(5, 5));
+    QCOMPARE(arrows(), QStringList());
+    QCOMPARE(arrowPixels("w"), 0);
+    // The keyboard's column, in the rows and in the filter row.
+    grid->tableView()->setFocus();
+    grid->tableView()->setCurrentIndex(grid->model()->index(0, 0));
+    QCOMPARE(arrows(), QStringList{"month"});
+    QTest::keyClick(grid->tableView(), Qt::Key_Right);
+    QCOMPARE(arrows(), QStringList{"id_code"});
+    QTest::keyClick(grid->tableView(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), grid->filterRow()->editor("id_code"));
+    QCOMPARE(arrows(), QStringList{"id_code"});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(arrows(), QStringList{"co"});
+    // A filtered column keeps its (gold) arrow wherever the focus goes.
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    elsewhere->setFocus();
+    QCOMPARE(arrows(), QStringList{"co"});
+    QCOMPARE(shownCaption("month"), QString("month"));
 }
 
 QTEST_MAIN(GridViewTest)

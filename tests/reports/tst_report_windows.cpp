@@ -1,12 +1,14 @@
 #include "ReportHarness.h"
 
 #include "grid/engine/GridEngine.h"
+#include "grid/view/GridHeader.h"
 #include "grid/view/GridItemModel.h"
 #include "grid/view/GridNavigator.h"
 #include "grid/view/GridTableView.h"
 #include "platform/LinkLabel.h"
 #include "platform/ShellOpen.h"
 
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -66,6 +68,7 @@ private slots:
 
     void statementWindowLayout();
     void statementWindowFocusTabOrderAndWidths();
+    void statementCaptionsReadWholeAtTheDesignedWidths();
     void statementSecondLoadAndRefreshShowNewRows();
     void statementLoadsAndReRunKeepsUserState();
     void statementFailedFirstLoadThenRetry();
@@ -142,6 +145,33 @@ void TestReportWindows::statementWindowFocusTabOrderAndWidths()
 
     QCOMPARE(h.press(w.cxButton2), QStringList());
     QCOMPARE(widths(), designed);
+}
+
+// The narrow columns of the design show their captions whole in the header's font (one of
+// "MS Sans Serif"'s widths), where the drop-down arrow is not wanted.
+void TestReportWindows::statementCaptionsReadWholeAtTheDesignedWidths()
+{
+    ReportHarness h;
+    TfAnalizaStat& w = h.stat();
+    QVERIFY(showActive(w));
+    grid::GridHeader* header = w.cxGrid1->header();
+    const QStringList installed = QFontDatabase::families();
+    const QStringList sameWidths{"MS Sans Serif", "Microsoft Sans Serif", "Arial",
+                                 "Liberation Sans", "Arimo"};
+    if (std::none_of(sameWidths.begin(), sameWidths.end(),
+                     [&](const QString& family) { return installed.contains(family); }))
+        QSKIP("No font of MS Sans Serif's widths is installed");
+    const QFontMetrics metrics(header->font());
+    // Away from the grid: no column is the keyboard's.
+    w.cxButton1->setFocus();
+    for (const char* field : {"year", "month", "id_code", "co", "tip_salariat", "impozit", "cam"}) {
+        const int column = w.cxGrid1->engine().columnOf(field);
+        const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                            header->sectionHeight());
+        QVERIFY(!header->showsFilterButton(column));
+        const int room = header->captionRect(section, column).width();
+        QVERIFY2(metrics.horizontalAdvance(field) <= room, field);
+    }
 }
 
 void TestReportWindows::statementLoadsAndReRunKeepsUserState()
