@@ -292,6 +292,10 @@ table::TablePtr fetchAll(PGconn* conn, const StatementRun& run, const FetchContr
                     described = true;
                 }
                 builder.appendRows(result.get());
+                // The first rows are told at once: until then the caller can only say that the
+                // server is still working.
+                if (reportsRows && rows == 0 && PQntuples(result.get()) > 0)
+                    control->rowsReceived(PQntuples(result.get()));
                 rows += PQntuples(result.get());
                 if (reportsRows && rows % kRowsPerProgressReport == 0)
                     control->rowsReceived(rows);

@@ -72,6 +72,10 @@ void LoadProgressStrip::end()
 QString LoadProgressStrip::progressText() const
 {
     const qint64 seconds = m_elapsed.isValid() ? m_elapsed.elapsed() / 1000 : 0;
+    // A statement may keep the server busy for a while before its first row; "0 rows" all that
+    // time would read as nothing happening.
+    if (m_rows == 0)
+        return QStringLiteral("Serverul pregateste datele: %1 s").arg(seconds);
     return QStringLiteral("Se incarca datele: %1 randuri primite, %2 s")
         .arg(QLocale().toString(m_rows))
         .arg(seconds);

@@ -7,9 +7,10 @@
 class QLabel;
 class QPushButton;
 
-// The strip between a report's grid and its export line while the report loads: the rows
-// received so far and the seconds since the press, updated a few times a second, and a Cancel
-// button (Esc presses it). Hidden otherwise; while it shows, the grid above makes room for it.
+// The strip between a report's grid and its export line while the report loads: that the server
+// is working, until the first rows arrive, then the rows received so far, with the seconds since
+// the press, updated a few times a second, and a Cancel button (Esc presses it). Hidden
+// otherwise; while it shows, the grid above makes room for it.
 class LoadProgressStrip : public QFrame {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
     void setRows(qint64 rows);
     void end();
 
+    // "Serverul pregateste datele: 3 s" until rows arrive, then
     // "Se incarca datele: 12.345 randuri primite, 3 s"
     QString progressText() const;
     QLabel* progressLabel() const { return m_label; }

@@ -55,7 +55,13 @@ std::optional<std::uint32_t> groupFill(const grid::GridStyleSheet& sheet)
 
 int progressValue(std::int64_t rows)
 {
-    return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
+    return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max() - 1));
+}
+
+// The progress value that says the rows are all written and the file is being packed.
+int packingStep(std::int64_t rows)
+{
+    return progressValue(rows) + 1;
 }
 
 // Runs on the worker: the snapshot to the temporary file, then the rename over the target unless
@@ -71,6 +77,11 @@ void writeWorkbook(QPromise<std::shared_ptr<Outcome>>& promise,
     progress.stop = [&control] { return control->stopRequested(); };
     progress.rowsWritten = [&promise](std::int64_t rows) {
         promise.setProgressValue(progressValue(rows));
+    };
+    // One step past the rows: Qt never drops a report of the range's maximum, which a last row
+    // count, coming close after the one before, may be.
+    progress.packing = [&promise, &sheet] {
+        promise.setProgressValue(packingStep(sheet->rowCount()));
     };
     try {
         grid::writeXlsx(*sheet, writer->temporaryPath(), progress);
@@ -164,7 +175,7 @@ void WorkbookExport::start(const grid::GridWidget& grid, const QString& target,
     const std::shared_ptr<Control> control = m_control;
     m_run->setFuture(
         QtConcurrent::run([sheet, writer, control](QPromise<std::shared_ptr<Outcome>>& promise) {
-            promise.setProgressRange(0, std::numeric_limits<int>::max());
+            promise.setProgressRange(0, packingStep(sheet->rowCount()));
             writeWorkbook(promise, sheet, writer, control);
         }));
 }
@@ -174,14 +185,20 @@ void WorkbookExport::showRows(int rows)
     if (!m_dialog)
         return;
     const QLocale locale;
-    QString text = QStringLiteral("Randuri scrise: %1 din %2")
-                       .arg(locale.toString(rows), locale.toString(m_total));
-    // The rows are all in; packing the file takes a moment more.
-    if (rows >= m_total)
+    const bool packing = rows >= packingStep(m_total);
+    QString text =
+        QStringLiteral("Randuri scrise: %1 din %2")
+            .arg(locale.toString(packing ? m_total : qint64(rows)), locale.toString(m_total));
+    if (packing) {
+        // The rows are all in; packing the file takes a while more and tells no progress: the
+        // bar turns into a busy one, so that it is not seen stuck just short of its end.
         text += QStringLiteral("\nSe salveaza fisierul...");
+        m_dialog->setRange(0, 0);
+    } else {
+        m_dialog->setValue(std::min(rows, m_dialog->maximum()));
+    }
     m_dialog->setLabelText(text);
     m_dialog->setAccessibleDescription(text);
-    m_dialog->setValue(std::min(rows, m_dialog->maximum()));
 }
 
 void WorkbookExport::cancel()

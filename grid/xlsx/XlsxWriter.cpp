@@ -481,6 +481,8 @@ void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgres
     if (sheet.hasFooter)
         writer.footer(book.get(), row);
     reportRows(progress, sheet.rowCount());
+    if (progress.packing)
+        progress.packing();
     book.close();
 }
 

@@ -32,7 +32,7 @@ struct XlsxSnapshot {
     };
     struct Group {
         int level = 0;
-        QString text; // "field : value (count)"
+        QString text;                               // "field : value (count)"
         std::vector<std::pair<int, double>> totals; // (column, sum) of the footer fields
     };
 
@@ -58,9 +58,12 @@ XlsxSnapshot snapshotForXlsx(const GridEngine& engine);
 // For a write on a worker thread: rowsWritten is told how far the write has come every few
 // hundred rows (and once all rows are written, before the file is packed); stop is asked as
 // often, and true ends the write with XlsxCancelled, leaving nothing worth keeping in the file.
+// packing is told once the rows are all in, as the file is packed: a last step that may take
+// seconds for a large sheet and tells no progress of its own.
 struct XlsxProgress {
     std::function<void(std::int64_t rowsWritten)> rowsWritten;
     std::function<bool()> stop;
+    std::function<void()> packing;
 };
 
 class XlsxCancelled : public std::exception {

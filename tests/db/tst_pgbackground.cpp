@@ -89,6 +89,7 @@ private slots:
 
     void runHandsOverRowsAndSession_data();
     void runHandsOverRowsAndSession();
+    void firstRowsAreToldAtOnce();
     void sessionOfAnOldSslModeIsNotKept();
     void preparationRunsOnTheWorkerAndComesWithTheRows();
     void failedRunLeavesStatementAsBlockingCallsDo();
@@ -134,6 +135,30 @@ void TestPgBackground::runHandsOverRowsAndSession()
     QCOMPARE(connection.connected(), !disconnectedMode);
     if (!disconnectedMode)
         QCOMPARE(dbtest::backendPid(connection), pidBefore);
+}
+
+// A statement whose first hundred rows come at once and whose last takes its time: the first
+// rows are told as they arrive, not only with the batch of thousands that would hold them, so
+// that a caller can tell rows arriving from a server still working.
+void TestPgBackground::firstRowsAreToldAtOnce()
+{
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    PgQuery query(QStringLiteral("dsSlowSecond"), &connection);
+    // The first rows overflow the server's send buffer, so that most leave before the sleep.
+    query.setSql(
+        {QStringLiteral("select g, repeat('x', 1000) as pad from generate_series(1, 101) g"),
+         QStringLiteral("where g <= 100 or (select true from pg_sleep(3))")});
+    QSignalSpy rows(&query, &PgQuery::rowsFetched);
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    QElapsedTimer waited;
+    waited.start();
+    query.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() && rows.last().at(0).toLongLong() > 0, 2500);
+    QVERIFY(ended.isEmpty());
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QVERIFY(waited.elapsed() >= 3000);
+    QCOMPARE(query.recordCount(), 101);
 }
 
 // The SSL mode cannot change under an open session; while the session is lent to a run, the

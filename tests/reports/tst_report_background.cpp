@@ -182,6 +182,7 @@ private slots:
     void progressStripCountsRowsAndSeconds();
     void exportCancelledHalfway_data();
     void exportCancelledHalfway();
+    void exportShowsThePackingOfTheFile();
     void closingWindowDuringExportAsks_data();
     void closingWindowDuringExportAsks();
     void endingProgramDuringExportAsks_data();
@@ -305,15 +306,20 @@ void TestReportBackground::progressStripCountsRowsAndSeconds()
     QCOMPARE(strip->accessibleName(), QString("Incarcare date"));
     QCOMPARE(strip->cancelButton()->text(), QString("Anulare"));
     QVERIFY(!strip->cancelButton()->accessibleName().isEmpty());
+    // While the server works before its first row, the strip says so, and the seconds go on.
+    QVERIFY2(QRegularExpression("^Serverul pregateste datele: [0-9]+ s$")
+                 .match(strip->progressLabel()->text())
+                 .hasMatch(),
+             qPrintable(strip->progressLabel()->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(strip->progressLabel()->text(),
+                              QString("Serverul pregateste datele: 1 s"), 3000);
+    // Then the rows received, and a screen reader reads what is shown.
+    strip->setRows(123456);
     const QRegularExpression shape(
         QStringLiteral("^Se incarca datele: [0-9.,  ]+ randuri primite, [0-9]+ s$"));
-    QVERIFY2(shape.match(strip->progressLabel()->text()).hasMatch(),
-             qPrintable(strip->progressLabel()->text()));
-    // The seconds go on while the server works, and a screen reader reads what is shown.
-    QTRY_VERIFY_WITH_TIMEOUT(strip->progressLabel()->text().endsWith(", 1 s"), 3000);
-    strip->setRows(123456);
+    QTRY_VERIFY_WITH_TIMEOUT(shape.match(strip->progressLabel()->text()).hasMatch(), 1000);
     const QString rows = QLocale().toString(123456);
-    QTRY_VERIFY_WITH_TIMEOUT(strip->progressLabel()->text().contains(rows + " randuri"), 1000);
+    QVERIFY(strip->progressLabel()->text().contains(rows + " randuri"));
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(strip->progressLabel());
     QVERIFY(reader);
     QCOMPARE(reader->text(QAccessible::Name), strip->progressLabel()->text());
@@ -371,6 +377,34 @@ void TestReportBackground::exportCancelledHalfway()
     QCOMPARE(fileBytes(target), QByteArray("old workbook"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vechi.xlsx"});
     QCOMPARE(w.LabelPathSave->text(), QString("LabelPathSave"));
+    QCOMPARE(h.shown, QStringList());
+}
+
+// Once the rows are written the file is packed, which takes a while and tells no progress: the
+// dialog says the file is being saved, with a busy bar rather than one stuck short of its end.
+void TestReportBackground::exportShowsThePackingOfTheFile()
+{
+    ReportHarness h;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("raport.xlsx");
+    TfAnalizaStat& w = h.stat();
+    WorkbookExport* exporter = startLongExport(h, w, target, 300000);
+    QVERIFY(exporter);
+    auto* progress = w.findChild<QProgressDialog*>(QStringLiteral("exportProgress"));
+    QVERIFY(progress);
+    bool packingShown = false;
+    QString label;
+    while (exporter->isRunning() && !packingShown) {
+        label = progress->labelText();
+        packingShown = label.endsWith("\nSe salveaza fisierul...") && progress->maximum() == 0
+                       && progress->accessibleDescription() == label;
+        QTest::qWait(2);
+    }
+    QVERIFY2(packingShown, qPrintable(label));
+    const QString all = QLocale().toString(300000);
+    QCOMPARE(label, "Randuri scrise: " + all + " din " + all + "\nSe salveaza fisierul...");
+    QVERIFY(ReportHarness::waitUntilIdle(&w));
+    QVERIFY(isWorkbook(target));
     QCOMPARE(h.shown, QStringList());
 }
 
