@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace platform {
 
@@ -14,6 +15,18 @@ LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent)
     // whose text cannot be selected), which would keep the label out of the keyboard's reach.
     setTextInteractionFlags(Qt::NoTextInteraction);
     setFocusPolicy(Qt::TabFocus);
+    // Room for the focus frame around the text, so that it never crosses the letters.
+    setMargin(1);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(foregroundRole()), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)

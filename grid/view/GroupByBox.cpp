@@ -21,9 +21,11 @@ GroupByBox::GroupByBox(QWidget* parent) : QWidget(parent)
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(8, 6, 8, 6);
     m_layout->setSpacing(10);
+    // The hint reads as its own text (a label's name), and as the box's description while it
+    // shows, so that a screen reader tells what a sighted user reads there.
     m_placeholder =
         new QLabel(QStringLiteral("Drag a column header here to group by that column"), this);
-    m_placeholder->setAccessibleName(accessibleName());
+    m_placeholder->setTextFormat(Qt::PlainText);
     m_layout->addWidget(m_placeholder);
     m_layout->addStretch(1);
     applyGridStyleSheet(GridStyleSheet());
@@ -76,6 +78,7 @@ void GroupByBox::rebuild()
     }
     m_chips.clear();
     m_placeholder->setVisible(m_levels.isEmpty());
+    setAccessibleDescription(m_levels.isEmpty() ? m_placeholder->text() : QString());
     for (int level = 0; level < m_levels.size(); ++level) {
         auto* chip = new QToolButton(this);
         chip->setFont(m_chipFont);

@@ -242,6 +242,7 @@ private slots:
     void groupingRefusesForeignColumnsAndKeepsKeyboardFocus();
     void infoPanelCountsRecordsNotGroupRows();
     void dropDownArrowShowsWhereWanted();
+    void groupByBoxHintIsReadable();
 };
 
 void GridViewTest::beforeTheFirstLoadOnlyHeadersShow()
@@ -1067,6 +1068,30 @@ void GridViewTest::dropDownArrowShowsWhereWanted()
     elsewhere->setFocus();
     QCOMPARE(arrows(), QStringList{"co"});
     QCOMPARE(shownCaption("month"), QString("month"));
+}
+
+// A screen reader reads the group-by box's hint as a sighted user sees it: as the box's
+// description while nothing is grouped, and as the name of the text it shows.
+void GridViewTest::groupByBoxHintIsReadable()
+{
+    Fixture f;
+    grid::GroupByBox* box = f.grid->groupByBox();
+    const QString hint = box->placeholderText();
+    QCOMPARE(hint, QString("Drag a column header here to group by that column"));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), QString("Group by box"));
+    QCOMPARE(reader->text(QAccessible::Description), hint);
+    QStringList childNames;
+    for (int i = 0; i < reader->childCount(); ++i)
+        childNames.append(reader->child(i)->text(QAccessible::Name));
+    QCOMPARE(childNames, QStringList{hint});
+
+    // Grouped, the box shows its levels and no hint; emptied, the hint again.
+    f.grid->groupBy("dept");
+    QCOMPARE(reader->text(QAccessible::Description), QString());
+    f.grid->ungroup("dept");
+    QCOMPARE(reader->text(QAccessible::Description), hint);
 }
 
 QTEST_MAIN(GridViewTest)

@@ -69,6 +69,7 @@ private slots:
     void statementWindowLayout();
     void statementWindowFocusTabOrderAndWidths();
     void statementCaptionsReadWholeAtTheDesignedWidths();
+    void lastFileLabelShowsTheFocus();
     void statementSecondLoadAndRefreshShowNewRows();
     void statementLoadsAndReRunKeepsUserState();
     void statementFailedFirstLoadThenRetry();
@@ -172,6 +173,33 @@ void TestReportWindows::statementCaptionsReadWholeAtTheDesignedWidths()
         const int room = header->captionRect(section, column).width();
         QVERIFY2(metrics.horizontalAdvance(field) <= room, field);
     }
+}
+
+// The last-exported-file label, reached with Tab, shows that it has the keyboard: a dotted frame
+// around its text, gone when the focus moves on.
+void TestReportWindows::lastFileLabelShowsTheFocus()
+{
+    ReportHarness h;
+    TfAnalizaStat& w = h.stat();
+    QVERIFY(showActive(w));
+    platform::LinkLabel* label = w.LabelPathSave;
+    const QImage unfocused = label->grab().toImage();
+    w.cxButton2->setFocus();
+    QTest::keyClick(w.cxButton2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(label));
+    const QImage focused = label->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    // The frame runs along the label's edges, where the text leaves the background.
+    const qreal ratio = focused.devicePixelRatio();
+    int framed = 0;
+    for (int x = 0; x < label->width(); ++x)
+        for (const int y : {0, label->height() - 1})
+            framed += focused.pixelColor(int(x * ratio), int(y * ratio))
+                      != unfocused.pixelColor(int(x * ratio), int(y * ratio));
+    QVERIFY2(framed > label->width() / 2, qPrintable(QString::number(framed)));
+    QTest::keyClick(label, Qt::Key_Tab);
+    QVERIFY(!label->hasFocus());
+    QCOMPARE(label->grab().toImage(), unfocused);
 }
 
 void TestReportWindows::statementLoadsAndReRunKeepsUserState()
