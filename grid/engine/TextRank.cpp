@@ -111,6 +111,22 @@ void sortByCollationKeys(std::vector<std::uint32_t>& order,
     });
 }
 
+// Orders distinct values with the collator's compare: each value is made a QString once, then
+// compared O(n log n) times; the route where collation keys cannot be trusted.
+void sortByCollatorCompare(std::vector<std::uint32_t>& order,
+                           const std::vector<std::uint32_t>& rowOfId, const RankedTexts& column,
+                           const QCollator& collator)
+{
+    std::vector<QString> values;
+    values.reserve(rowOfId.size());
+    for (std::uint32_t row : rowOfId)
+        values.push_back(column.textValue(row));
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = collator.compare(values[a], values[b]);
+        return c != 0 ? c < 0 : column.text(rowOfId[a]) < column.text(rowOfId[b]);
+    });
+}
+
 // ASCII text as UTF-16 for the collator, in a reused buffer.
 QStringView widenAscii(std::string_view text, std::vector<char16_t>& buffer)
 {
@@ -232,7 +248,8 @@ bool isAscii(std::string_view text)
 
 } // namespace
 
-TextRank::TextRank(const table::Column& column, const FoldedColumn& folded, const QLocale& locale)
+TextRank::TextRank(const table::Column& column, const FoldedColumn& folded, const QLocale& locale,
+                   Route route)
     : m_column(&column),
       m_locale(locale)
 {
@@ -245,8 +262,13 @@ TextRank::TextRank(const table::Column& column, const FoldedColumn& folded, cons
     std::vector<std::uint32_t> order(rowOfId.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
-    if (!isAscii(column.textBytes()) || !AsciiOrder(rowOfId, column, folded, collator).sort(order))
+    if (isAscii(column.textBytes()) && AsciiOrder(rowOfId, column, folded, collator).sort(order)) {
+        // ordered by the shortcut, checked pair by pair with the collator
+    } else if (route == Route::CollatorCompare) {
+        sortByCollatorCompare(order, rowOfId, texts, collator);
+    } else {
         sortByCollationKeys(order, rowOfId, texts, collator);
+    }
 
     std::vector<std::uint32_t> rankOfId(rowOfId.size() + 1, 0);
     m_rowOfRank.resize(order.size());

@@ -19,8 +19,25 @@ namespace grid {
 // spelling stands for them.
 class TextRank {
 public:
+    // How values that are not plain ASCII are put in order. Qt's collation keys are the fast
+    // route, but on Windows, where Qt 6.4 is built without ICU (so is ours), they are unusable:
+    // QCollator::sortKey() keeps the byte key LCMapStringW makes as UTF-16 code units (so bytes
+    // are weighed in swapped pairs), in a string twice its length whose second half is never
+    // written. There the values are ordered by the collator's own compare (CompareStringW),
+    // which is what the user sees everywhere else, at the price of more calls.
+    enum class Route { CollationKeys, CollatorCompare };
+    static constexpr Route platformRoute()
+    {
+#ifdef Q_OS_WIN
+        return Route::CollatorCompare;
+#else
+        return Route::CollationKeys;
+#endif
+    }
+
     // folded is the column's case-folded copy (it speeds up the ordering of ASCII columns).
-    TextRank(const table::Column& column, const FoldedColumn& folded, const QLocale& locale);
+    TextRank(const table::Column& column, const FoldedColumn& folded, const QLocale& locale,
+             Route route = platformRoute());
 
     std::uint32_t rank(std::size_t row) const { return m_rowRank[row]; }
     const std::vector<std::uint32_t>& ranks() const { return m_rowRank; }

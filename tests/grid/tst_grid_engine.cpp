@@ -374,13 +374,6 @@ void GridEngineTest::sortFollowsTheLocaleCollation()
     for (qsizetype i = 1; i < sorted.size() && disorder.isEmpty(); ++i)
         if (collator.compare(sorted[i - 1], sorted[i]) > 0)
             disorder = sorted[i - 1] + " > " + sorted[i];
-#ifdef Q_OS_WIN
-    // Qt without ICU ranks by Windows' sort keys (LCMapStringEx) and compares with
-    // CompareStringEx; under wine the two disagree on punctuation, diacritics and Danish "aa".
-    // Which of them is wrong is not settled yet: the disagreement is shown, not hidden.
-    if (!disorder.isEmpty())
-        QEXPECT_FAIL("", "Windows' sort keys and its compare disagree here", Continue);
-#endif
     QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
 }
 
