@@ -224,7 +224,6 @@ void TestReportExport::exportWritesViewAndShowsPath()
                                             + QDate::currentDate().toString("dd.MM.yyyy")
                                             + ".xlsx");
 #endif
-    KV_REQUIRE_UNZIP();
     QList<QStringList> rows = sheetRows(written);
     QCOMPARE(rows.size(), 1 + 8);
     QCOMPARE(rows[0].size(), 57);
@@ -258,7 +257,6 @@ void TestReportExport::exportWithEveryRowFilteredOut()
     QCOMPARE(w.cxGrid1->engine().rowCount(), 0);
     ReportHarness::answerSaveDialog(w.SaveDialog1, dir.filePath("gol"));
     QCOMPARE(h.press(w.cxButton1), QStringList());
-    KV_REQUIRE_UNZIP();
     const QList<QStringList> rows = sheetRows(dir.filePath("gol.xlsx"));
     QCOMPARE(rows.size(), 1); // the header row alone
     QCOMPARE(rows[0].size(), 57);

@@ -1,22 +1,16 @@
 #pragma once
 
 // Reading an XLSX workbook's first sheet back for a test: its rows and cells as the XML holds
-// them (unzip must be installed).
+// them.
+
+#include "support/ZipMember.h"
 
 #include <QByteArray>
 #include <QMap>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QXmlStreamReader>
 
 namespace xlsxsheet {
-
-// On Windows only an unzip.exe on the PATH counts, which neither Windows nor wine brings.
-inline bool canReadWorkbooks()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
-}
 
 struct SheetCell {
     QString type;  // the t attribute: "" for numbers, "inlineStr", "b", ...
@@ -31,11 +25,7 @@ struct SheetRow {
 
 inline QByteArray unzipMember(const QString& workbook, const QString& member)
 {
-    QProcess unzip;
-    unzip.start("unzip", {"-p", workbook, member});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
+    return zipmember::read(workbook, member);
 }
 
 inline QString columnLetters(const QString& reference)
@@ -74,11 +64,3 @@ inline QMap<int, SheetRow> readSheet(const QByteArray& xml)
 }
 
 } // namespace xlsxsheet
-
-// Skips the rest of a test that reads a workbook back where unzip is missing.
-#define KV_REQUIRE_UNZIP()                                                                         \
-    do {                                                                                           \
-        if (!xlsxsheet::canReadWorkbooks())                                                        \
-            QSKIP("unzip is needed to read the workbooks back (scripts/install-deps.sh installs "  \
-                  "it; Windows has none)");                                                       \
-    } while (0)
