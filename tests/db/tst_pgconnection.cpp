@@ -3,9 +3,6 @@
 
 #include "DbTestSupport.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -192,17 +189,9 @@ void TestPgConnection::sslModes()
 // signed is refused, where plain require would have accepted it.
 void TestPgConnection::verifyFullRefusesCertificateOfAnotherAuthority()
 {
-    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (openssl.isEmpty())
-        QSKIP("openssl command not found");
-    QTemporaryDir dir;
-    const QString otherCa = dir.filePath(QStringLiteral("other-ca.crt"));
-    QProcess make; // output captured, not shown
-    make.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                         dir.filePath("other-ca.key"), "-out", otherCa, "-days", "1", "-subj",
-                         "/CN=another CA"});
-    QVERIFY(make.waitForFinished(60000));
-    QCOMPARE(make.exitCode(), 0);
+    const QString otherCa =
+        qEnvironmentVariable("KV_FIXTURES_DIR") + QStringLiteral("/certificates/another-ca.crt");
+    QVERIFY2(QFileInfo::exists(otherCa), qPrintable(otherCa));
 
     PgConnection connection;
     dbtest::configure(connection, testenv::tlsPort());
