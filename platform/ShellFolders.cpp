@@ -70,4 +70,11 @@ QChar nativeSeparator()
     return QDir::separator();
 }
 
+QString shownPath(QString path, PathStyle style)
+{
+    if (style == PathStyle::Windows)
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return path;
+}
+
 } // namespace platform

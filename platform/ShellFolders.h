@@ -31,4 +31,9 @@ constexpr PathStyle nativePathStyle()
 #endif
 }
 
+// A path as the platform's own programs write it, for messages and labels: Qt gives "/" on every
+// platform, a Windows user reads and types "\". Windows style turns every "/" into "\"; Posix
+// style leaves the path alone ("\" is an ordinary character in a POSIX file name).
+QString shownPath(QString path, PathStyle style = nativePathStyle());
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "session/DeploymentSettings.h"
 
 #include "platform/RegularFile.h"
+#include "platform/ShellFolders.h"
 #include "session/SettingsFileAccess.h"
 #include "session/SettingsFileSyntax.h"
 
@@ -68,7 +69,8 @@ DeploymentSettings::Error::Error(const QString& message, const QString& remedy)
 
 QString DeploymentSettings::defaultPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/kVenTRZ.ini");
+    // Shown in messages as the administrator would type it.
+    return platform::shownPath(QCoreApplication::applicationDirPath() + QStringLiteral("/kVenTRZ.ini"));
 }
 
 DeploymentSettings DeploymentSettings::load(const QString& path)
