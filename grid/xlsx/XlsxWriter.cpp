@@ -3,14 +3,24 @@
 #include "grid/engine/GridEngine.h"
 #include "table/DayNumbers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <locale.h>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,17 +93,161 @@ XlsxError libraryError(lxw_error error)
     return XlsxError(XlsxFailure::Library, lxw_strerror(error));
 }
 
+XlsxError systemError(const QString& reason)
+{
+    return XlsxError(XlsxFailure::Library, reason.toStdString());
+}
+
+// The system's reason why the workbook file cannot be opened for writing now, empty when it can:
+// the folder is gone, writing there is not allowed, a folder stands in its place. The file is
+// neither emptied nor, when it did not exist, left behind.
+QString openRefusal(const QString& path)
+{
+    QFile file(path);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return file.errorString();
+    file.close();
+    if (!existed)
+        file.remove();
+    return {};
+}
+
+// The system's reason why more cannot be written at the end of a file, empty when it can (a
+// full disk, a file grown to the largest the system allows it): the write the library failed,
+// made again. What it appends is of no matter, since the file has already failed.
+QString appendRefusal(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return file.errorString();
+    const QByteArray block(64 * 1024, '\0');
+    if (file.write(block) != block.size() || !file.flush())
+        return file.errorString();
+    return {};
+}
+
+// The same, for a file in the folder where the library keeps its working files.
+QString temporaryFileRefusal()
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kv-xlsx-XXXXXX"));
+    if (!file.open())
+        return file.errorString();
+    const QByteArray block(64 * 1024, '\0');
+    if (file.write(block) != block.size() || !file.flush())
+        return file.errorString();
+    return {};
+}
+
+// A failure of libxlsxwriter, in the system's words where the system refused something.
+// libxlsxwriter 1.1 words a failed file in its own terms ("Zip generic error ZIP_ERRNO while
+// creating the xlsx file.", "Error creating output xlsx file. Usually a permissions error.") and
+// prints the system's reason on stderr alone; errno cannot be trusted once the call has returned,
+// since the library frees and closes its files after the failure and then writes to stderr, which
+// a program without a console (the Windows build) cannot do, setting errno again. So the file the
+// library failed is asked of the system once more, the way the library uses it; only when the
+// system refuses nothing now are the library's own words given.
+XlsxError closeError(lxw_error error, const QString& path)
+{
+    QString reason;
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        reason = openRefusal(path);
+        break;
+    case LXW_ERROR_CREATING_TMPFILE:
+        reason = temporaryFileRefusal();
+        break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        reason = appendRefusal(path);
+        break;
+    default:
+        break;
+    }
+    return reason.isEmpty() ? libraryError(error) : systemError(reason);
+}
+
 void setGroupFill(lxw_format* format, const XlsxSnapshot& sheet)
 {
     if (sheet.groupFill)
         format_set_bg_color(format, *sheet.groupFill);
 }
 
+// A sheet's row file (constant-memory mode) watched across workbook_close(). The library closes
+// it in one place, right after it has read the rows back into the sheet's XML; a close that fails
+// before it got there (a full disk fails at the very first part of the package) frees the
+// workbook and leaves the file open: a file descriptor, and the space of every row written, lost
+// until the program ends. Whether the library came to it is read from the file's position: a
+// second descriptor of the same open file shares it, is set beyond the end before the close, and
+// the library's read puts it back within the file. Left where it was set, the file was never
+// touched, so it is still open and closed here; moved, the library read it and closed it itself.
+// The file's own descriptor is never used after the close: its number may be another file's.
+class RowFileWatch {
+public:
+    explicit RowFileWatch(lxw_worksheet* sheet) : m_rows(sheet->optimize_tmpfile)
+    {
+        if (!m_rows)
+            return;
+        // The last row, still held in memory, goes to the file now (the library's own call for
+        // it then finds nothing to write), so that nothing is written between the mark and the
+        // library's reading the file back.
+        lxw_worksheet_write_single_row(sheet);
+        if (std::fflush(m_rows) != 0)
+            return;
+        m_copy = duplicate(m_rows);
+        if (m_copy < 0)
+            return;
+        const std::int64_t end = seek(m_copy, 0, SEEK_END);
+        m_mark = end < 0 ? -1 : seek(m_copy, end + beyondEnd, SEEK_SET);
+    }
+    ~RowFileWatch()
+    {
+        if (m_copy >= 0)
+            closeDescriptor(m_copy);
+    }
+    RowFileWatch(const RowFileWatch&) = delete;
+    RowFileWatch& operator=(const RowFileWatch&) = delete;
+
+    // After a failed workbook_close().
+    void closeIfUntouched()
+    {
+        if (m_copy >= 0 && m_mark >= 0 && seek(m_copy, 0, SEEK_CUR) == m_mark)
+            std::fclose(m_rows);
+    }
+
+private:
+    static constexpr std::int64_t beyondEnd = 4096;
+
+#ifdef _WIN32
+    static int duplicate(std::FILE* file) { return _dup(_fileno(file)); }
+    static void closeDescriptor(int descriptor) { _close(descriptor); }
+    static std::int64_t seek(int descriptor, std::int64_t offset, int origin)
+    {
+        return _lseeki64(descriptor, offset, origin);
+    }
+#else
+    static int duplicate(std::FILE* file) { return ::dup(fileno(file)); }
+    static void closeDescriptor(int descriptor) { ::close(descriptor); }
+    static std::int64_t seek(int descriptor, std::int64_t offset, int origin)
+    {
+        return ::lseek(descriptor, static_cast<off_t>(offset), origin);
+    }
+#endif
+
+    std::FILE* m_rows;
+    int m_copy = -1;
+    std::int64_t m_mark = -1;
+};
+
 // Owns the workbook: close() writes the file; a workbook left without close() (a failure, a
 // cancel) is dropped without packing the rows written so far into a file nobody will keep.
 class Workbook {
 public:
-    explicit Workbook(const QString& path)
+    explicit Workbook(const QString& path) : m_path(path)
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
@@ -120,15 +274,34 @@ public:
     }
     void close()
     {
+        std::vector<std::unique_ptr<RowFileWatch>> rowFiles;
+        for (lxw_worksheet* sheet : m_sheets)
+            rowFiles.push_back(std::make_unique<RowFileWatch>(sheet));
         const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
-        if (error != LXW_NO_ERROR)
-            throw libraryError(error);
+        if (error == LXW_NO_ERROR)
+            return;
+        for (const auto& rows : rowFiles)
+            rows->closeIfUntouched();
+        throw closeError(error, m_path);
     }
 
 private:
     // lxw_workbook_free() leaves each sheet's row file of the constant-memory mode open (one file
     // descriptor lost per dropped workbook), so those are closed first.
+    //
+    // libxlsxwriter 1.1.4 (Debian 12's package, and the Windows build made from its source) has
+    // no public call that drops a workbook without packing it: workbook_close() writes the whole
+    // file, which a cancel must not wait for. So this reaches into lxw_worksheet's
+    // optimize_tmpfile, a field of the struct its public header declares. It is safe for that
+    // version: the library creates the file when the sheet is added and closes it in one place
+    // only, while workbook_close() copies the rows into the sheet's XML, which a dropped workbook
+    // never reaches; so nothing else ever closes it, and the pointer is cleared in case a later
+    // version's lxw_workbook_free() closes it itself. The same holds for RowFileWatch, which
+    // relies further on the library's reading the rows back (rewind, then read to the end) before
+    // it closes the file, with no way out between. The workbook suite counts the process's open
+    // files around a stopped write and around failed ones, and fails if this ever stops closing
+    // the file.
     void abandon()
     {
         for (lxw_worksheet* sheet : m_sheets) {
@@ -141,6 +314,7 @@ private:
         m_book = nullptr;
     }
 
+    QString m_path;
     lxw_workbook* m_book = nullptr;
     std::vector<lxw_worksheet*> m_sheets;
 };
@@ -451,10 +625,13 @@ void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgres
                         "too many columns for one sheet: " + std::to_string(columns), columns,
                         LXW_COL_MAX);
 
+    // A file that cannot be written is told before the rows are, not once they all are.
+    if (const QString refusal = openRefusal(path); !refusal.isEmpty())
+        throw systemError(refusal);
     Workbook book(path);
     lxw_worksheet* worksheet = book.addWorksheet();
     if (!worksheet)
-        throw libraryError(LXW_ERROR_CREATING_TMPFILE);
+        throw closeError(LXW_ERROR_CREATING_TMPFILE, path);
     const Formats formats = addFormats(book.get(), sheet);
     setColumnWidths(worksheet, sheet);
     worksheet_freeze_panes(worksheet, 1, 0);

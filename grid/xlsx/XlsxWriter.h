@@ -75,7 +75,9 @@ public:
 enum class XlsxFailure {
     TooManyRows,    // the view needs more rows than a sheet has (count, limit)
     TooManyColumns, // the view has more columns than a sheet has (count, limit)
-    Library,        // libxlsxwriter failed: what() is its own description
+    Library,        // the file could not be written: what() is the system's description of
+                    // why (a missing folder, a full disk), or libxlsxwriter's own where the
+                    // system refused nothing
 };
 
 class XlsxError : public std::runtime_error {
@@ -108,9 +110,10 @@ private:
 // (shown in the locale's short date format), texts as texts, nulls as empty cells.
 //
 // Rows are streamed (libxlsxwriter's constant-memory mode), so memory stays flat whatever the
-// row count. Throws XlsxError on failure (a view too large for a sheet is refused before the file
-// is opened; libxlsxwriter's failures carry its own description); the file may
-// then be partly written, so callers that must not lose an older file write to a temporary name.
+// row count. Throws XlsxError on failure: a view too large for a sheet, and a file that cannot be
+// opened for writing, are refused before any row is written; a failure while the file is written
+// carries the system's description of it. The file may then be partly written, so callers that
+// must not lose an older file write to a temporary name.
 void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgress& progress = {});
 void writeXlsx(const GridEngine& engine, const QString& path);
 

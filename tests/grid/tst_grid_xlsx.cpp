@@ -15,7 +15,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -66,7 +68,8 @@ private slots:
     void snapshotKeepsTheViewOfItsMoment();
     void groupRowsTakeTheFillTheCallerGives();
     void progressAndStopBetweenRows();
-    void failureCarriesTheLibraryMessage();
+    void failuresCarryTheSystemsReason_data();
+    void failuresCarryTheSystemsReason();
     void viewTooLongForOneSheetIsRefusedBeforeWriting();
     void decimalCommaLocaleStillWritesNumbers();
     void dateFormatsConvert_data();
@@ -108,7 +111,6 @@ void GridXlsxTest::writesTheViewAsShownWithNativeCellsAndOutline()
 
     const QString path = m_dir.filePath("view.xlsx");
     grid::writeXlsx(engine, path);
-    KV_REQUIRE_UNZIP();
     const QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     const QStringList formats = styleFormats(unzipMember(path, "xl/styles.xml"));
     QCOMPARE(rows.size(), 1 + 2 + 4 + 1);
@@ -167,7 +169,6 @@ void GridXlsxTest::groupTotalsInTheCaptionRowAndHiddenColumnsLeftOut()
     engine.setColumnHidden("marca", true);
     const QString path = m_dir.filePath("totals.xlsx");
     grid::writeXlsx(engine, path);
-    KV_REQUIRE_UNZIP();
     QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     const QStringList formats = styleFormats(unzipMember(path, "xl/styles.xml"));
     QStringList header;
@@ -206,7 +207,6 @@ void GridXlsxTest::ungroupedViewWithoutFooterAndLongTexts()
          {std::string(""), std::string("a"), std::string("c")}}));
     const QString flat = m_dir.filePath("flat.xlsx");
     grid::writeXlsx(engine, flat);
-    KV_REQUIRE_UNZIP();
     QMap<int, SheetRow> rows = readSheet(unzipMember(flat, "xl/worksheets/sheet1.xml"));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[2].cells["A"].value.size(), 32767); // what a cell holds
@@ -248,7 +248,6 @@ void GridXlsxTest::snapshotKeepsTheViewOfItsMoment()
     engine.clearRows();
     const QString path = m_dir.filePath("snapshot.xlsx");
     grid::writeXlsx(sheet, path);
-    KV_REQUIRE_UNZIP();
     const QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     QStringList firstCells;
     for (const SheetRow& row : rows)
@@ -276,7 +275,6 @@ int openFileCount()
 
 void GridXlsxTest::groupRowsTakeTheFillTheCallerGives()
 {
-    KV_REQUIRE_UNZIP();
     grid::GridEngine engine;
     engine.setTable(makeTable({{"dept", ValueKind::Text, 5}, {"n", ValueKind::Float}},
                               {{std::string("IT"), 1.0}, {std::string("HR"), 2.0}}));
@@ -327,20 +325,80 @@ void GridXlsxTest::progressAndStopBetweenRows()
     QCOMPARE(openFileCount(), filesBefore);
 }
 
-void GridXlsxTest::failureCarriesTheLibraryMessage()
+// A file that cannot be written fails with the system's reason, not with libxlsxwriter's own
+// words ("Error creating output xlsx file. Usually a permissions error.", "Zip generic error
+// ZIP_ERRNO ..."): what the user can act on. What can be known before the rows are written is
+// told before them; a failure while packing leaves none of the library's files open.
+void GridXlsxTest::failuresCarryTheSystemsReason_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("errorNumber"); // the errno whose C runtime text is expected
+    QTest::addColumn<bool>("beforeRows");
+    QTest::newRow("missing folder") << "missing folder" << ENOENT << true;
+    QTest::newRow("folder removed while rows are written") << "removed folder" << ENOENT << false;
+    QTest::newRow("name too long") << "long name" << ENAMETOOLONG << true;
+    QTest::newRow("full disk") << "full disk" << ENOSPC << false;
+}
+
+void GridXlsxTest::failuresCarryTheSystemsReason()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, errorNumber);
+    QFETCH(bool, beforeRows);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath("exports");
+    QVERIFY(QDir().mkpath(folder));
+    QString path = folder + "/out.xlsx";
+    grid::XlsxProgress progress;
+    bool rowsWritten = false;
+    progress.rowsWritten = [&](std::int64_t) {
+        if (!rowsWritten && fault == "removed folder")
+            QVERIFY(QDir(folder).removeRecursively());
+        rowsWritten = true;
+    };
+    if (fault == "missing folder")
+        path = dir.filePath("no-such-folder/out.xlsx");
+    if (fault == "long name")
+        path = folder + "/" + QString(256, QChar(u'a')) + ".xlsx";
+    if (fault == "full disk") {
+#ifdef Q_OS_WIN
+        QSKIP("no device here refuses every write as a full disk does");
+#else
+        // Every write to /dev/full fails as on a full disk, from the first byte.
+        if (!QFile::link("/dev/full", path))
+            QSKIP("no /dev/full to link to");
+#endif
+    }
+    table::Column numbers("n", ValueKind::Float);
+    for (int row = 0; row < 2000; ++row)
+        numbers.appendNumber(row);
+    std::vector<table::Column> columns;
+    columns.push_back(std::move(numbers));
     grid::GridEngine engine;
-    engine.setTable(makeTable({{"n", ValueKind::Integer}}, {{1.0}}));
-    const QString path = m_dir.filePath("no-such-folder/out.xlsx");
+    engine.setTable(std::make_shared<const table::Table>(std::move(columns)));
+    const grid::XlsxSnapshot sheet = grid::snapshotForXlsx(engine);
+
+    const int filesBefore = openFileCount();
     try {
-        grid::writeXlsx(engine, path);
-        QFAIL("writing into a missing folder succeeded");
+        grid::writeXlsx(sheet, path, progress);
+        QFAIL("the workbook was written");
     } catch (const grid::XlsxError& error) {
         QCOMPARE(error.kind(), grid::XlsxFailure::Library);
-        QCOMPARE(QString::fromUtf8(error.what()),
-                 QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)));
+        const QString reason = QString::fromUtf8(error.what());
+#ifdef Q_OS_WIN
+        // Windows words these its own way (wine its own again): not the library's words, at least.
+        QVERIFY2(!reason.contains("xlsx file") && !reason.isEmpty(), qPrintable(reason));
+        Q_UNUSED(errorNumber);
+#else
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(errorNumber)));
+#endif
     }
-    QVERIFY(!QFile::exists(path));
+    QCOMPARE(rowsWritten, !beforeRows);
+    if (fault != "full disk")
+        QVERIFY(!QFileInfo::exists(path));
+    if (filesBefore > 0)
+        QCOMPARE(openFileCount(), filesBefore);
 }
 
 void GridXlsxTest::viewTooLongForOneSheetIsRefusedBeforeWriting()
@@ -386,7 +444,6 @@ void GridXlsxTest::decimalCommaLocaleStillWritesNumbers()
     QCOMPARE(engine.footerText(0), QString("3,75"));
     const QString path = m_dir.filePath("comma.xlsx");
     grid::writeXlsx(engine, path);
-    KV_REQUIRE_UNZIP();
     QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     QCOMPARE(rows[2].cells["A"].value, QString("1.5"));
     QCOMPARE(rows[3].cells["A"].value, QString("2.25"));
