@@ -45,10 +45,22 @@ bool readerOwnsFile(const FileFacts& file, const Reader& reader)
     return reader.userId == file.ownerId;
 }
 
+// A reader is only ever sent to join the program's own group. Whatever other group the file has
+// (root, adm, another user's private group) gives its members far more than this file: the file
+// is to be given to the program's group instead.
 QString notReadableHint(const FileFacts& file, const Reader& reader, const Names& names)
 {
     if (readerOwnsFile(file, reader))
         return QStringLiteral("permiteti citirea proprietarului");
+    const bool programsGroup = names.group == programGroup();
+    if (!programsGroup && (file.mode & groupRead))
+        return QStringLiteral("cereti administratorului sa dea fisierul grupului %1 si sa va "
+                              "adauge in el")
+            .arg(programGroup());
+    if (!programsGroup)
+        return QStringLiteral("cereti administratorului sa dea fisierul grupului %1, sa permita "
+                              "citirea grupului si sa va adauge in el")
+            .arg(programGroup());
     if (file.mode & groupRead)
         return QStringLiteral("cereti administratorului sa va adauge in grupul %1")
             .arg(names.group);
@@ -58,6 +70,11 @@ QString notReadableHint(const FileFacts& file, const Reader& reader, const Names
 }
 
 } // namespace
+
+QString programGroup()
+{
+    return QStringLiteral("kventrz");
+}
 
 Verdict judge(const FileFacts& file, const Reader& reader)
 {

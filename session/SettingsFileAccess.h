@@ -50,6 +50,11 @@ enum class Verdict {
 
 Verdict judge(const FileFacts& file, const Reader& reader);
 
+// The group an office shares the file with (root:kventrz, 0640), the one the package creates. A
+// reader who may not read the file is sent to this group alone, never to the file's group when
+// that is another one.
+QString programGroup();
+
 // Whether the group database counts a user a member of a group: named in its member list, or
 // the group is the user's primary group (the one given in the user's own entry).
 bool listedInGroup(const QString& userName, unsigned userPrimaryGroupId, unsigned groupId,

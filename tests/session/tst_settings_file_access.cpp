@@ -92,6 +92,8 @@ private slots:
     void rule();
     void messages_data();
     void messages();
+    void otherGroupsAreNeverToJoin_data();
+    void otherGroupsAreNeverToJoin();
     void groupJoinedAfterLogin_data();
     void groupJoinedAfterLogin();
     void listedInGroup_data();
@@ -206,6 +208,42 @@ void TestSettingsFileAccess::messages()
     QCOMPARE(settings_access::message(settings_access::judge(file, who), "/opt/kventrz/kVenTRZ.ini",
                                       file, who, names),
              text);
+}
+
+// A file whose group is not the program's (root:root 0640, a system group, another user's private
+// group) is never worth joining: its members get far more than this file. The reader is told to
+// have the file given to the program's group instead.
+void TestSettingsFileAccess::otherGroupsAreNeverToJoin_data()
+{
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("hint");
+    const QString giveIt = "cereti administratorului sa dea fisierul grupului kventrz";
+    QTest::newRow("root:root 0640") << 0640u << "root" << giveIt + " si sa va adauge in el";
+    QTest::newRow("root:adm 0640") << 0640u << "adm" << giveIt + " si sa va adauge in el";
+    QTest::newRow("root:alice 0640") << 0640u << "alice" << giveIt + " si sa va adauge in el";
+    QTest::newRow("root:root 0600")
+        << 0600u << "root" << giveIt + ", sa permita citirea grupului si sa va adauge in el";
+    QTest::newRow("group without a name")
+        << 0640u << "4242" << giveIt + " si sa va adauge in el";
+}
+
+void TestSettingsFileAccess::otherGroupsAreNeverToJoin()
+{
+    QFETCH(unsigned, mode);
+    QFETCH(QString, group);
+    QFETCH(QString, hint);
+    const FileFacts file{mode, root, 0};
+    const Reader who{bob, false, false};
+    const Verdict verdict = settings_access::judge(file, who);
+    QCOMPARE(verdict, Verdict::NotReadableByReader);
+    QCOMPARE(settings_access::message(verdict, "/opt/kventrz/kVenTRZ.ini", file, who,
+                                      {"root", "bob", group}),
+             "Fisierul de configurare \"/opt/kventrz/kVenTRZ.ini\" nu poate fi citit de "
+             "utilizatorul \"bob\"; "
+                 + hint);
+    // The hint sends the reader to the administrator, so no remedy is added to it.
+    QCOMPARE(settings_access::remedy(verdict, file, who), QString());
 }
 
 // A user the group database lists in the file's group, whose process does not hold that group,
