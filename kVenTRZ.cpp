@@ -2,11 +2,14 @@
 #include "app/ProgramObjects.h"
 #include "platform/Application.h"
 #include "platform/ApplicationName.h"
+#include "platform/CrashDumps.h"
 
 #include <QIcon>
 
 int main(int argc, char* argv[])
 {
+    // Before anything is read: a crash must not leave the passwords behind in a core file.
+    platform::keepMemoryOutOfCrashDumps();
     platform::Application application(argc, argv);
     // Every window's icon in the title bar and the task switcher (packaging/kventrz.qrc).
     QIcon icon(QStringLiteral(":/kventrz/kventrz-256.png"));
