@@ -71,6 +71,19 @@ QString replaceRefusal(const QString& path)
     return {};
 }
 
+// The system's refusal of the target's name itself (longer than a name or path may be, or no
+// name Windows takes), or empty text. The temporary file's name is short, so otherwise only the
+// final rename would find it out, once the whole content had been written for nothing.
+QString nameRefusal(const QString& path)
+{
+    if (GetFileAttributesW(win32Path(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return {};
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_INVALID_NAME)
+        return windowsErrorText(error);
+    return {};
+}
+
 // Creates the temporary file; its path, or throws with the system's reason.
 QString createTemporary(const QString& templatePath, const QString& target)
 {
@@ -115,6 +128,17 @@ QString replaceRefusal(const QString& path)
         return fileConditionText(FileCondition::ReadOnly);
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? QString()
                                                                     : systemReason(errno);
+}
+
+// The system's refusal of the target's name itself (longer than the file system takes), or empty
+// text. The temporary file's name is short, so otherwise only the final rename would find it out,
+// once the whole content had been written for nothing.
+QString nameRefusal(const QString& path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENAMETOOLONG)
+        return systemReason(ENAMETOOLONG);
+    return {};
 }
 
 // Creates the temporary file with the mode a new file gets (0666 less the umask, applied by the
@@ -168,6 +192,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& targetPath) : m_target(targetP
 {
     if (QFileInfo(m_target).isDir())
         throw FileError(fileCreationMessage(m_target, fileConditionText(FileCondition::Folder)));
+    if (const QString refusal = nameRefusal(m_target); !refusal.isEmpty())
+        throw FileError(fileCreationMessage(m_target, refusal));
     if (const QString refusal = replaceRefusal(m_target); !refusal.isEmpty())
         throw FileError(fileCreationMessage(m_target, refusal));
     m_temporary = createTemporary(temporaryTemplate(QFileInfo(m_target)), m_target);

@@ -436,6 +436,21 @@ void TestPlatform::atomicWriteTakesNamesAtTheLengthLimit()
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("full length"));
+
+    // One character more is refused at once, before anything is written to the temporary file
+    // (whose own name is short, so that only the final rename would have found it out).
+    const QString tooLong = dir.filePath(QString(int(limit) - 4, u'a') + ".xlsx");
+    const QString refusal = creationRefusal(tooLong);
+#ifdef Q_OS_WIN
+    // Windows and wine word it their own ways ("The filename or extension is too long.").
+    QVERIFY2(refusal.startsWith(QString("Cannot create file \"%1\". ").arg(tooLong))
+                 && refusal.size() > tooLong.size() + 25,
+             qPrintable(refusal));
+#else
+    QCOMPARE(refusal,
+             QString("Cannot create file \"%1\". %2").arg(tooLong, systemReason(ENAMETOOLONG, 0)));
+#endif
+    QCOMPARE(filesIn(dir), QStringList{QFileInfo(target).fileName()});
 }
 
 // A workbook open in a spreadsheet program is locked on Windows: the export is refused with the
