@@ -2,10 +2,10 @@
 
 #include "db/DeclaredField.h"
 #include "db/NamedParameters.h"
-#include "db/PgConnection.h"
 #include "db/PgError.h"
 #include "db/PgParam.h"
-#include "db/PgQuery.h"
+#include "db/PreparedRows.h"
+#include "db/SessionLoan.h"
 #include "table/Table.h"
 
 #include <QFuture>
@@ -26,24 +26,22 @@ struct StatementCopy {
     std::vector<DeclaredField> fields;
 };
 
-// What a run hands back: the rows or the failure, and the session it used, for its connection
-// to take back.
+// What a run hands back: the rows or the failure, and the loan of the session it used, to go home.
 struct FetchResult {
     table::TablePtr rows;
-    std::shared_ptr<void> prepared; // what the rows' preparation made, if there is one
+    PreparedRows prepared; // what the rows' preparation made, if there is one
     std::optional<PgError> failure;
-    PgConnHandle session;
-    quint64 generation = 0;
+    SessionLoan loan;
 };
 using FetchResultPtr = std::shared_ptr<FetchResult>;
 
-// Runs a statement on a worker thread with the lent session (opening one with the loan's
-// settings if it has none) and fetches every row. The future's progress value is the number of
-// rows received so far; its one result is the FetchResult. Cancelling the future stops the run
-// at once: the wait for a server is abandoned, a running statement is cancelled on the server,
-// and the session is closed on the worker, since nobody waits for it any more. prepare, if
-// given, runs on the worker once the rows are in.
-QFuture<FetchResultPtr> startFetch(PgConnection::Loan loan, StatementCopy statement,
-                                   PgQuery::RowsPreparation prepare = {});
+// Runs a statement on a worker thread (work::serverWaits()) with the lent session (opening one
+// with the loan's settings if it has none) and fetches every row. The future's progress value is
+// the number of rows received so far; its one result is the FetchResult. Cancelling the future
+// stops the run at once: the wait for a server is abandoned, a running statement is cancelled on
+// the server, and the session is closed on the worker, since nobody waits for it any more. prepare,
+// if given, runs on the worker once the rows are in.
+QFuture<FetchResultPtr> startFetch(SessionLoan loan, StatementCopy statement,
+                                   AnyRowsPreparation prepare = {});
 
 } // namespace db

@@ -1,10 +1,9 @@
 #include "db/CancelRequest.h"
 
-#include <atomic>
+#include "work/WorkThreads.h"
+
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace db {
 
@@ -23,46 +22,24 @@ struct CancelRequest::Shared {
     }
 };
 
-namespace {
-
-// A plain counter, usable until the process's very end: a request's thread may still finish
-// while the process exits.
-std::atomic<int> pendingRequests{0};
-
-// On the request's own thread: the blocking call, for as long as the server makes it last.
-void sendRequest(PGcancel* cancel, const std::shared_ptr<CancelRequest::Shared>& shared)
-{
-    char error[256];
-    const bool taken = PQcancel(cancel, error, sizeof error) == 1;
-    PQfreeCancel(cancel);
-    --pendingRequests;
-    shared->finish(taken ? CancelRequest::State::Taken : CancelRequest::State::Failed);
-}
-
-} // namespace
-
 std::shared_ptr<CancelRequest> CancelRequest::start(PGconn* session)
 {
     auto shared = std::make_shared<Shared>();
     std::shared_ptr<CancelRequest> request(new CancelRequest(shared));
-    PGcancel* cancel = session ? PQgetCancel(session) : nullptr;
-    if (!cancel) {
+    // The cancel data is the request's own copy, freed by whoever holds it last: the request's
+    // thread, or this function when no thread takes it.
+    const std::shared_ptr<PGcancel> cancel(session ? PQgetCancel(session) : nullptr,
+                                           [](PGcancel* data) {
+                                               if (data)
+                                                   PQfreeCancel(data);
+                                           });
+    const bool sent = cancel && work::runUnwaited([cancel, shared] {
+                          char error[256];
+                          const bool taken = PQcancel(cancel.get(), error, sizeof error) == 1;
+                          shared->finish(taken ? State::Taken : State::Failed);
+                      });
+    if (!sent)
         shared->finish(State::Failed);
-        return request;
-    }
-    if (++pendingRequests > kMaxPending) {
-        --pendingRequests;
-        PQfreeCancel(cancel);
-        shared->finish(State::Failed);
-        return request;
-    }
-    try {
-        std::thread(sendRequest, cancel, shared).detach();
-    } catch (const std::system_error&) { // no thread to be had: the request is not sent
-        --pendingRequests;
-        PQfreeCancel(cancel);
-        shared->finish(State::Failed);
-    }
     return request;
 }
 
@@ -71,11 +48,6 @@ CancelRequest::State CancelRequest::waitFor(std::chrono::milliseconds limit)
     std::unique_lock lock(m_shared->mutex);
     m_shared->changed.wait_for(lock, limit, [this] { return m_shared->state != State::Pending; });
     return m_shared->state;
-}
-
-int CancelRequest::pendingCount()
-{
-    return pendingRequests.load();
 }
 
 } // namespace db

@@ -12,27 +12,23 @@ namespace db {
 // libpq 15 sends it by one blocking call without a time limit (PQcancel): it connects to the
 // server anew, sends the request and waits until the server closes that connection. A server
 // that has stopped answering, or a network that has stalled, would hold the caller for ever, and
-// whoever waits for the caller: a thread pool's end, the process's exit. So the call runs on a
-// thread of its own that nobody joins. The caller waits for it only as long as it chooses; the
-// process ends without waiting for it. The thread holds nothing but its own copy of the cancel
-// data (no lock, no session, no object of anyone else's), so abandoning it is safe.
+// whoever waits for the caller: a thread pool's end, the process's exit. So the call is one of
+// the program's unwaited calls (work/WorkThreads.h): a thread of its own that nobody joins, the
+// caller waiting for it only as long as it chooses. The thread holds nothing but its own copy of
+// the cancel data, so abandoning it is safe.
 class CancelRequest {
 public:
     enum class State { Pending, Taken, Failed };
 
     // Starts the request for the statement the session runs and returns at once. Never null; a
-    // request that cannot be sent (no session, no thread to spare) is Failed from the start.
+    // request that cannot be sent (no session, too many requests still waiting on servers, no
+    // thread to spare) is Failed from the start.
     static std::shared_ptr<CancelRequest> start(PGconn* session);
 
     // Waits at most the given time for the server to take the request: Taken when it has (the
     // statement may have ended meanwhile: a request for nothing is taken too), Failed when it
     // could not be sent, Pending when the time ran out first.
     State waitFor(std::chrono::milliseconds limit);
-
-    // Requests whose server has not answered yet, their threads still waiting. At most
-    // kMaxPending: beyond that a server evidently takes none, and a new request is not sent.
-    static int pendingCount();
-    static constexpr int kMaxPending = 8;
 
     struct Shared; // what the caller and the request's thread both hold
 

@@ -167,20 +167,19 @@ PgConnection::Use::~Use()
     m_connection.release();
 }
 
-PgConnection::Loan PgConnection::lend()
+SessionLoan PgConnection::lend()
 {
-    Loan loan;
-    loan.params = connectParams();
-    loan.generation = m_generation;
+    ConnectKeywords params = connectParams();
+    PgConnHandle session;
     if (m_conn && m_users == 0) {
-        // A session the server ended meanwhile is not lent: the worker opens a new one.
+        // A session the server ended meanwhile is not lent: the borrower opens a new one.
         if (keptSessionIsAlive(m_conn.get()))
-            loan.session = std::move(m_conn);
+            session = std::move(m_conn);
         else
             m_conn.reset();
         emit connectedChanged(false);
     }
-    return loan;
+    return SessionLoan(this, std::move(session), std::move(params), m_generation);
 }
 
 void PgConnection::takeBack(PgConnHandle session, quint64 generation)

@@ -3,6 +3,7 @@
 #include "db/PgError.h"
 #include "db/PgHandles.h"
 #include "db/ConnectKeywords.h"
+#include "db/SessionLoan.h"
 
 #include <QObject>
 #include <QString>
@@ -24,9 +25,11 @@ enum class SslMode { Disable, Allow, Prefer, Require };
 // operation uses it any more, so between operations the server holds no session of ours.
 // Otherwise it stays open from its first use until close() or destruction.
 //
-// Work on another thread borrows the session (lend()) and uses it alone until it hands it back
-// (takeBack()); meanwhile the connection counts as closed, and work here that needs a session
-// opens one of its own. So one thread uses a libpq session at a time.
+// Work on another thread borrows the session (lend()) and uses it alone until the loan comes home
+// (SessionLoan::returnHome()); meanwhile the connection counts as closed, and work here that
+// needs a session opens one of its own. So one thread uses a libpq session at a time. A lent
+// session that comes home after any setting changed, or after close(), is closed rather than kept:
+// it was opened with what no longer holds.
 class PgConnection : public QObject {
     Q_OBJECT
 
@@ -44,21 +47,21 @@ public:
     QString database() const { return m_database; }
     void setDatabase(const QString& database);
     QString username() const { return m_username; }
-    void setUsername(const QString& username) { m_username = username; }
-    void setPassword(const QString& password) { m_password = password; }
+    void setUsername(const QString& username) { changeSetting(m_username, username); }
+    void setPassword(const QString& password) { changeSetting(m_password, password); }
     SslMode sslMode() const { return m_sslMode; }
     void setSslMode(SslMode mode);
     // CA certificate file used to verify the server under SslMode::Require; empty for none.
     QString rootCertificate() const { return m_rootCertificate; }
-    void setRootCertificate(const QString& path) { m_rootCertificate = path; }
+    void setRootCertificate(const QString& path) { changeSetting(m_rootCertificate, path); }
     int connectTimeoutSeconds() const { return m_connectTimeoutSeconds; }
-    void setConnectTimeoutSeconds(int seconds) { m_connectTimeoutSeconds = seconds; }
+    void setConnectTimeoutSeconds(int seconds) { changeSetting(m_connectTimeoutSeconds, seconds); }
     bool disconnectedMode() const { return m_disconnectedMode; }
     void setDisconnectedMode(bool on) { m_disconnectedMode = on; }
     // The name the server shows for our sessions (application_name); empty leaves libpq's
     // default (none), never the PGAPPNAME of the environment.
     QString applicationName() const { return m_applicationName; }
-    void setApplicationName(const QString& name) { m_applicationName = name; }
+    void setApplicationName(const QString& name) { changeSetting(m_applicationName, name); }
 
     bool connected() const;
     // Opens the session now; PgError with libpq's message on failure (the connection stays
@@ -81,29 +84,34 @@ public:
     };
 
     // The session lent to work on another thread: the idle session if there is one (taken out of
-    // the connection), otherwise none and the settings for the worker to open one with. PgError
+    // the connection), otherwise none and the settings for the borrower to open one with. PgError
     // when the settings lack a server or database.
-    struct Loan {
-        PgConnHandle session;
-        ConnectKeywords params;
-        quint64 generation = 0;
-    };
-    Loan lend();
-    // Takes back a lent session when the work is done with it. It is kept only where a session
-    // would be kept at the end of an operation here, and only while the connection has the
-    // settings it was lent with and no session of its own; otherwise it closes.
-    void takeBack(PgConnHandle session, quint64 generation);
+    SessionLoan lend();
 
 signals:
     void connectedChanged(bool connected);
 
 private:
+    friend class SessionLoan;
+    // Takes back a lent session when the work is done with it. It is kept only where a session
+    // would be kept at the end of an operation here, and only while the connection has the
+    // settings it was lent with and no session of its own; otherwise it closes.
+    void takeBack(PgConnHandle session, quint64 generation);
     void release();
     ConnectKeywords connectParams() const;
+    // A setting of the sessions to come: one lent out now was opened with the old value.
+    template <class T> void changeSetting(T& setting, const T& value)
+    {
+        if (setting == value)
+            return;
+        setting = value;
+        ++m_generation;
+    }
 
     PgConnHandle m_conn;
     int m_users = 0;
-    quint64 m_generation = 0; // counts close(): tells a returning session it is stale
+    // Counts close() and changes of settings: tells a returning session it is stale.
+    quint64 m_generation = 0;
 
     QString m_server;
     int m_port = kDefaultPort;

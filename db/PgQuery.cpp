@@ -103,7 +103,7 @@ void PgQuery::start()
     cancel();
     if (!m_connection)
         throw PgError(QStringLiteral("%1: No connection").arg(m_name));
-    PgConnection::Loan loan = m_connection->lend();
+    SessionLoan loan = m_connection->lend();
     m_run = new QFutureWatcher<FetchResultPtr>(this);
     connect(m_run, &QFutureWatcherBase::progressValueChanged, this,
             [this](int rows) { emit rowsFetched(rows); });
@@ -134,15 +134,15 @@ void PgQuery::finishRun()
                       QStringLiteral("%1: The statement ended without a result").arg(m_name));
         return;
     }
-    if (m_connection)
-        m_connection->takeBack(std::move(result->session), result->generation);
+    // Home to the connection it was lent by, whichever this statement uses by now.
+    result->loan.returnHome();
     if (result->failure) {
         emit runEnded(RunOutcome::Failed, result->failure->message());
         return;
     }
     m_prepared = std::move(result->prepared);
     showRows(std::move(result->rows));
-    m_prepared.reset(); // not taken: not kept
+    m_prepared = {}; // not taken: not kept
     // Qt drops a progress report that comes within a few milliseconds of the one before, the
     // last one included: the total is told here, so that the last word is always the whole.
     emit rowsFetched(recordCount());

@@ -5,6 +5,7 @@
 #include "db/PgConnection.h"
 #include "db/PgError.h"
 #include "db/PgParam.h"
+#include "db/PreparedRows.h"
 #include "table/Table.h"
 
 #include <QDate>
@@ -85,13 +86,22 @@ public:
 
     // Work on the rows on the run's worker thread, once they are all in and before they are
     // handed over: a view that derives data of its own from every load (search copies, sort
-    // ranks) makes it there, off its own thread. What it returns comes with the rows
-    // (takePreparedRows()). Taken by the runs start() begins from now on.
-    using RowsPreparation = std::function<std::shared_ptr<void>(const table::TablePtr& rows)>;
-    void setRowsPreparation(RowsPreparation prepare) { m_prepare = std::move(prepare); }
+    // ranks) makes it there, off its own thread. What it makes comes with the rows
+    // (takePreparedRows(), in the same type). Taken by the runs start() begins from now on.
+    template <class Prepared> void setRowsPreparation(RowsPreparation<Prepared> prepare)
+    {
+        m_prepare = nullptr;
+        if (prepare)
+            m_prepare = [prepare = std::move(prepare)](const table::TablePtr& rows) {
+                return PreparedRows::of(prepare(rows));
+            };
+    }
     // What the preparation made for the rows a run has just swapped in: for the handlers of
-    // opened()/reloaded(), once; null otherwise.
-    std::shared_ptr<void> takePreparedRows() { return std::exchange(m_prepared, nullptr); }
+    // opened()/reloaded(), once; nothing otherwise, or when asked for another type.
+    template <class Prepared> std::optional<Prepared> takePreparedRows()
+    {
+        return std::exchange(m_prepared, {}).take<Prepared>();
+    }
 
     enum class RunOutcome { Loaded, Failed, Cancelled };
     // PgError at once when the connection is missing or lacks a server or database.
@@ -144,8 +154,8 @@ private:
     int m_row = 0;
     bool m_eof = true;
     QFutureWatcher<std::shared_ptr<FetchResult>>* m_run = nullptr;
-    RowsPreparation m_prepare;
-    std::shared_ptr<void> m_prepared;
+    AnyRowsPreparation m_prepare;
+    PreparedRows m_prepared;
 };
 
 } // namespace db

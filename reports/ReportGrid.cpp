@@ -4,6 +4,8 @@
 #include "grid/view/GridTableView.h"
 #include "session/u_dmCon.h"
 
+#include <optional>
+
 void setUpReportGrid(grid::GridWidget& grid, const TdmCon& dataModule,
                      const QList<grid::ColumnSpec>& columns)
 {
@@ -26,18 +28,17 @@ ReportDataSource::ReportDataSource(db::PgQuery& query, grid::GridWidget& grid, Q
 void ReportDataSource::showRows()
 {
     // Rows of a background load come with the grid's own data made on the worker thread too.
-    const auto prepared = std::static_pointer_cast<grid::ColumnSet>(m_query.takePreparedRows());
+    std::optional<grid::ColumnSet> prepared = m_query.takePreparedRows<grid::ColumnSet>();
     if (prepared && prepared->table() == m_query.table())
         m_grid.swapTable(std::move(*prepared));
     else
         m_grid.setTable(m_query.table());
 }
 
-db::PgQuery::RowsPreparation gridPreparation(const grid::GridWidget& grid)
+db::RowsPreparation<grid::ColumnSet> gridPreparation(const grid::GridWidget& grid)
 {
     // What the grid needs is read now, on the grid's thread; the worker only reads the copy.
     return [needs = grid.engine().columnNeeds()](const table::TablePtr& rows) {
-        return std::static_pointer_cast<void>(
-            std::make_shared<grid::ColumnSet>(grid::prepareColumns(rows, needs)));
+        return grid::prepareColumns(rows, needs);
     };
 }

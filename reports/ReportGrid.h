@@ -29,4 +29,4 @@ private:
 
 // For a report query's background load: the grid's data for the new rows (search copies, sort
 // ranks for the grid's sorting), made on the load's worker thread as the grid stands now.
-db::PgQuery::RowsPreparation gridPreparation(const grid::GridWidget& grid);
+db::RowsPreparation<grid::ColumnSet> gridPreparation(const grid::GridWidget& grid);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a layer includes a layer above it, or when the widget-free part of the grid includes
-# a Qt Widgets or Qt Gui header. The reusable layers (platform, table, db, grid) must stay usable
-# without the program on top of them; the grid engine and its workbook writer must link QtCore
-# alone, so that their tests and benchmarks need no display.
+# a Qt Widgets or Qt Gui header. The reusable layers (work, platform, table, db, grid) must stay
+# usable without the program on top of them; the grid engine and its workbook writer must link
+# QtCore alone, so that their tests and benchmarks need no display.
 #
 #   scripts/check-layers.sh [source-root]     prints each offending include, exits 1 if any
 set -euo pipefail
@@ -12,19 +12,20 @@ cd "$ROOT"
 
 # Which of the project's folders each folder may include from (its own always allowed).
 declare -A allowed=(
+  [work]="work"
   [platform]="platform"
   [table]="table"
-  [db]="table db"
-  [grid/engine]="table grid/engine"
-  [grid/xlsx]="table grid/engine grid/xlsx"
-  [grid/view]="table grid/engine grid/view"
-  [session]="platform table db grid session"
-  [reports]="platform table db grid session reports"
-  [app]="platform table db grid session reports app"
+  [db]="work table db"
+  [grid/engine]="work table grid/engine"
+  [grid/xlsx]="work table grid/engine grid/xlsx"
+  [grid/view]="work table grid/engine grid/view"
+  [session]="work platform table db grid session"
+  [reports]="work platform table db grid session reports"
+  [app]="work platform table db grid session reports app"
 )
 # Folders whose code may not use Qt Widgets or Qt Gui.
-widget_free=(table db grid/engine grid/xlsx)
-project_top=(platform table db grid session reports app)
+widget_free=(work table db grid/engine grid/xlsx)
+project_top=(work platform table db grid session reports app)
 
 qt_include=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
 failures=0

@@ -54,4 +54,19 @@ inline QString backendPid(db::PgConnection& connection)
     return query.fieldText(QStringLiteral("pid"));
 }
 
+// Server processes of ours (other than the asking one) running a statement whose text holds the
+// marker, as the administrator sees them on the TLS cluster.
+inline int runningStatements(const QString& marker)
+{
+    db::PgConnection admin;
+    configureAdmin(admin);
+    db::PgQuery query(QStringLiteral("dsActivity"), &admin);
+    query.setSql({QStringLiteral("select count(*) as n from pg_stat_activity"),
+                  QStringLiteral("where state = 'active' and pid <> pg_backend_pid()"),
+                  QStringLiteral("and position(:marker in query) > 0")});
+    query.paramByName(QStringLiteral("marker")).setText(marker);
+    query.open();
+    return query.fieldInteger(QStringLiteral("n"));
+}
+
 } // namespace dbtest

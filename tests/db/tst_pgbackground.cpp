@@ -15,6 +15,9 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
 
 using db::PgConnection;
 using db::PgQuery;
@@ -33,26 +36,11 @@ std::pair<Outcome, QString> waitForRun(QSignalSpy& ended)
     return {arguments.at(0).value<Outcome>(), arguments.at(1).toString()};
 }
 
-// Server processes of ours (other than the asking one) running a statement whose text holds the
-// marker, as the administrator sees them.
-int runningStatements(const QString& marker)
-{
-    PgConnection admin;
-    dbtest::configureAdmin(admin);
-    PgQuery query(QStringLiteral("dsActivity"), &admin);
-    query.setSql({QStringLiteral("select count(*) as n from pg_stat_activity"),
-                  QStringLiteral("where state = 'active' and pid <> pg_backend_pid()"),
-                  QStringLiteral("and position(:marker in query) > 0")});
-    query.paramByName(QStringLiteral("marker")).setText(marker);
-    query.open();
-    return query.fieldInteger(QStringLiteral("n"));
-}
-
 bool waitForRunningStatements(const QString& marker, int expected, int timeoutMs = 5000)
 {
     QElapsedTimer waited;
     waited.start();
-    while (runningStatements(marker) != expected) {
+    while (dbtest::runningStatements(marker) != expected) {
         if (waited.elapsed() > timeoutMs)
             return false;
         QTest::qWait(50);
@@ -90,7 +78,9 @@ private slots:
     void runHandsOverRowsAndSession_data();
     void runHandsOverRowsAndSession();
     void firstRowsAreToldAtOnce();
-    void sessionOfAnOldSslModeIsNotKept();
+    void lentSessionOfChangedSettingsIsRetired_data();
+    void lentSessionOfChangedSettingsIsRetired();
+    void lentSessionGoesHomeWhenTheStatementMoves();
     void preparationRunsOnTheWorkerAndComesWithTheRows();
     void failedRunLeavesStatementAsBlockingCallsDo();
     void cancelStopsTheServerAndTheStatementRunsAgain();
@@ -161,21 +151,91 @@ void TestPgBackground::firstRowsAreToldAtOnce()
     QCOMPARE(query.recordCount(), 101);
 }
 
-// The SSL mode cannot change under an open session; while the session is lent to a run, the
-// connection has none open, and the session must not come back into use once the run ends.
-void TestPgBackground::sessionOfAnOldSslModeIsNotKept()
+// A session lent to a run was opened with the settings of that moment: one that comes back after a
+// setting changed (the SSL mode, which cannot change under an open session, as any other) must
+// not come back into use, and one whose connection is as it was must.
+void TestPgBackground::lentSessionOfChangedSettingsIsRetired_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("nothing changed") << QString() << true;
+    QTest::newRow("same user name set again") << QStringLiteral("same user") << true;
+    QTest::newRow("SSL mode") << QStringLiteral("ssl mode") << false;
+    QTest::newRow("user name") << QStringLiteral("user") << false;
+    QTest::newRow("password") << QStringLiteral("password") << false;
+    QTest::newRow("root certificate") << QStringLiteral("root certificate") << false;
+    QTest::newRow("connect timeout") << QStringLiteral("timeout") << false;
+    QTest::newRow("application name") << QStringLiteral("application") << false;
+    QTest::newRow("closed") << QStringLiteral("close") << false;
+}
+
+void TestPgBackground::lentSessionOfChangedSettingsIsRetired()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    const std::map<QString, std::function<void(PgConnection&)>> changes = {
+        {QString(), [](PgConnection&) {}},
+        {QStringLiteral("same user"), [](PgConnection& c) { c.setUsername(testenv::user()); }},
+        {QStringLiteral("ssl mode"), [](PgConnection& c) { c.setSslMode(db::SslMode::Require); }},
+        {QStringLiteral("user"), [](PgConnection& c) { c.setUsername(QStringLiteral("other")); }},
+        {QStringLiteral("password"),
+         [](PgConnection& c) { c.setPassword(testenv::password() + QLatin1Char('x')); }},
+        {QStringLiteral("root certificate"),
+         [](PgConnection& c) { c.setRootCertificate(testenv::rootCertificate()); }},
+        {QStringLiteral("timeout"), [](PgConnection& c) { c.setConnectTimeoutSeconds(5); }},
+        {QStringLiteral("application"),
+         [](PgConnection& c) { c.setApplicationName(QStringLiteral("other")); }},
+        {QStringLiteral("close"), [](PgConnection& c) { c.close(); }},
+    };
     PgConnection connection;
     dbtest::configure(connection, testenv::tlsPort());
-    dbtest::backendPid(connection); // a session to lend
+    const QString pid = dbtest::backendPid(connection); // a session to lend
     PgQuery query(QStringLiteral("dsOne"), &connection);
     query.setSql({QStringLiteral("select 1 as n")});
     QSignalSpy ended(&query, &PgQuery::runEnded);
     query.start();
     QVERIFY(!connection.connected());
-    connection.setSslMode(db::SslMode::Require);
+    changes.at(change)(connection); // the run's end is told on this thread: always after this
     QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
-    QVERIFY(!connection.connected());
+    QCOMPARE(connection.connected(), kept);
+    if (kept)
+        QCOMPARE(dbtest::backendPid(connection), pid);
+}
+
+// A statement pointed at another connection while it runs: the session it borrowed goes home to
+// the connection that lent it, not to the new one (which would hold a session of someone else's
+// settings); the statement's next run uses the new connection. A home gone meanwhile takes
+// nothing back.
+void TestPgBackground::lentSessionGoesHomeWhenTheStatementMoves()
+{
+    PgConnection home;
+    PgConnection other;
+    dbtest::configure(home, testenv::tlsPort());
+    dbtest::configure(other, testenv::tlsPort());
+    other.setApplicationName(QStringLiteral("other"));
+    const QString pid = dbtest::backendPid(home);
+    PgQuery query(QStringLiteral("dsOne"), &home);
+    query.setSql({QStringLiteral("select current_setting('application_name') as app")});
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    query.start();
+    query.setConnection(&other);
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QVERIFY(!other.connected());
+    QVERIFY(home.connected());
+    QCOMPARE(dbtest::backendPid(home), pid);
+
+    query.start();
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QCOMPARE(query.fieldText(QStringLiteral("app")), QStringLiteral("other"));
+    QVERIFY(other.connected());
+
+    auto gone = std::make_unique<PgConnection>();
+    dbtest::configure(*gone, testenv::tlsPort());
+    dbtest::backendPid(*gone);
+    query.setConnection(gone.get());
+    query.start();
+    gone.reset();
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
 }
 
 void TestPgBackground::preparationRunsOnTheWorkerAndComesWithTheRows()
@@ -186,16 +246,15 @@ void TestPgBackground::preparationRunsOnTheWorkerAndComesWithTheRows()
     query.setSql({QStringLiteral("select g from generate_series(1, 3000) g")});
     std::atomic<bool> onOtherThread = false;
     const QThread* main = QThread::currentThread();
-    query.setRowsPreparation([&](const table::TablePtr& rows) {
+    query.setRowsPreparation<std::size_t>([&](const table::TablePtr& rows) {
         onOtherThread = QThread::currentThread() != main;
-        return std::static_pointer_cast<void>(std::make_shared<std::size_t>(rows->rowCount()));
+        return rows->rowCount();
     });
     std::size_t preparedFor = 0;
     bool takenTwice = false;
     connect(&query, &PgQuery::opened, this, [&] {
-        const auto prepared = std::static_pointer_cast<std::size_t>(query.takePreparedRows());
-        preparedFor = prepared ? *prepared : 0;
-        takenTwice = query.takePreparedRows() != nullptr;
+        preparedFor = query.takePreparedRows<std::size_t>().value_or(0);
+        takenTwice = query.takePreparedRows<std::size_t>().has_value();
     });
     QSignalSpy ended(&query, &PgQuery::runEnded);
     query.start();
@@ -203,9 +262,18 @@ void TestPgBackground::preparationRunsOnTheWorkerAndComesWithTheRows()
     QVERIFY(onOtherThread);
     QCOMPARE(preparedFor, std::size_t(3000));
     QVERIFY(!takenTwice);
+
+    // Asked for in another type, what a run made gives nothing, never a value misread.
+    bool takenAsAnother = false;
+    connect(&query, &PgQuery::reloaded, this,
+            [&] { takenAsAnother = query.takePreparedRows<double>().has_value(); });
+    query.start();
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QVERIFY(!takenAsAnother);
+
     // Nothing is kept for rows that came without a run.
     query.refresh();
-    QVERIFY(!query.takePreparedRows());
+    QVERIFY(!query.takePreparedRows<std::size_t>());
 }
 
 void TestPgBackground::failedRunLeavesStatementAsBlockingCallsDo()

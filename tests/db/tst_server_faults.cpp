@@ -11,6 +11,7 @@
 #include "db/PgHandles.h"
 #include "support/SilentServer.h"
 #include "support/StallingProxy.h"
+#include "work/WorkThreads.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -47,21 +48,21 @@ void TestServerFaults::silentServerHoldsNobody()
         QTest::qWait(10);
     QCOMPARE(PQconnectPoll(session.get()), PGRES_POLLING_READING);
 
-    const int pendingBefore = CancelRequest::pendingCount();
+    const int pendingBefore = work::unwaitedCount();
     QElapsedTimer asked;
     asked.start();
     const std::shared_ptr<CancelRequest> request = CancelRequest::start(session.get());
     QVERIFY2(asked.elapsed() < 200, qPrintable(QString::number(asked.elapsed())));
     QCOMPARE(request->waitFor(300ms), CancelRequest::State::Pending);
     QVERIFY2(asked.elapsed() < 1000, qPrintable(QString::number(asked.elapsed())));
-    QCOMPARE(CancelRequest::pendingCount(), pendingBefore + 1);
+    QCOMPARE(work::unwaitedCount(), pendingBefore + 1);
 
     // A server that takes no request is sent no more than a few.
     std::vector<std::shared_ptr<CancelRequest>> more;
-    while (CancelRequest::pendingCount() < CancelRequest::kMaxPending)
+    while (work::unwaitedCount() < work::kMaxUnwaited)
         more.push_back(CancelRequest::start(session.get()));
     QCOMPARE(CancelRequest::start(session.get())->waitFor(0ms), CancelRequest::State::Failed);
-    QCOMPARE(CancelRequest::pendingCount(), CancelRequest::kMaxPending);
+    QCOMPARE(work::unwaitedCount(), work::kMaxUnwaited);
 }
 
 // The connection ends under a statement the server is working on, as when the server's process
