@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QtTest>
 
@@ -82,7 +83,12 @@ public:
             }
             proposed() = dialog->selectedFiles().value(0);
             // Typed into the name box, as a user would (selectFile() treats a path whose folder
-            // does not exist as relative to the current one).
+            // does not exist as relative to the current one). Typing there drops the list's
+            // selection only while the box has the focus, which a window of a test may not get:
+            // the selection is dropped here, or an existing proposed file would win over the
+            // typed name.
+            if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView")))
+                list->clearSelection();
             dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(fileName);
             QMetaObject::invokeMethod(dialog, "accept");
         });

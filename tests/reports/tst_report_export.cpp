@@ -7,6 +7,7 @@
 #include "platform/ShortDate.h"
 #include "reports/ReportExport.h"
 #include "reports/WorkbookExport.h"
+#include "support/OfficeProgram.h"
 #include "support/TestFiles.h"
 #include "support/XlsxSheet.h"
 
@@ -422,8 +423,8 @@ void TestReportExport::readOnlyFolderReported()
 void TestReportExport::workbookOpensInLibreOffice()
 {
     KV_REQUIRE_DATABASES();
-    const QString office = QStandardPaths::findExecutable("soffice");
-    if (office.isEmpty())
+    const office::Program office = office::find();
+    if (!office.found())
         QSKIP("LibreOffice is not installed (scripts/install-deps.sh installs it)");
     ReportHarness h;
     QTemporaryDir dir;
@@ -438,11 +439,14 @@ void TestReportExport::workbookOpensInLibreOffice()
     // the short date format), which a date stored as text would not.
     QProcess convert;
     convert.setWorkingDirectory(dir.path());
-    convert.start(office,
-                  {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
-                   "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
-                   "--outdir", dir.path(), dir.filePath("stat.xlsx")});
-    QVERIFY(convert.waitForFinished(120000));
+    convert.start(office.executable,
+                  office.arguments(
+                      {"--headless",
+                       "-env:UserInstallation=file://" + office.path(dir.filePath("profile")),
+                       "--convert-to",
+                       "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
+                       "--outdir", office.path(dir.path()), office.path(dir.filePath("stat.xlsx"))}));
+    QVERIFY(office.waitForOutput(convert, dir.filePath("stat.csv"), 120000));
     QFile csv(dir.filePath("stat.csv"));
     QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(convert.readAllStandardError()));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
