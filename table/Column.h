@@ -14,11 +14,24 @@
 
 namespace table {
 
+// How a text column keeps its texts.
+enum class TextForm {
+    Plain,      // every row's text, back to back
+    Dictionary, // each distinct text once, and per row the index of its text
+};
+
 // One typed column of a fully fetched result. Values live in one vector per storage class:
 // texts as one contiguous UTF-8 buffer with offsets (a std::string or QString per cell costs
 // more than twice the data), numbers as doubles, dates as Julian day numbers, date-times as
 // milliseconds since the epoch (no time zone: the database's local value). Nulls are kept in a
 // bit vector beside the values.
+//
+// A text column whose values repeat (a department, a function, a bank in every row of a
+// payroll) keeps each distinct text once and a 32-bit index per row: the dictionary form. A
+// column starts in it and turns plain, for good, at a check every 64Ki rows or at
+// shrinkToFit() when the dictionary is no longer the smaller form (codes and names that are
+// distinct per row). Either way the buffer holds "stored texts", each once, with their end
+// offsets; in the plain form stored text i is row i's text.
 class Column {
 public:
     Column(std::string name, ValueKind kind, int maxLength = 0);
@@ -34,8 +47,9 @@ public:
     // Reserves room for rows (and, for text columns, for textBytes bytes of UTF-8) so that a
     // fetch of known size does not reallocate.
     void reserve(std::size_t rows, std::size_t textBytes = 0);
-    // Gives back the slack left by growth once every row is in (growth leaves up to half of a
-    // buffer unused, which would count against the memory of a loaded grid).
+    // Call once every row is in: settles the text form and gives back the slack left by growth
+    // (growth leaves up to half of a buffer unused, which would count against the memory of a
+    // loaded grid) and the dictionary's lookup table.
     void shrinkToFit();
     void appendNull();
     void appendText(std::string_view utf8);
@@ -44,15 +58,31 @@ public:
     void appendDateTime(std::int64_t msecsSinceEpoch);
 
     bool isNull(std::size_t row) const { return (m_nulls[row >> 6] >> (row & 63)) & 1u; }
-    std::string_view text(std::size_t row) const
+    std::string_view text(std::size_t row) const { return storedText(storedIndex(row)); }
+
+    // Text storage for scans over a whole column. A scan tests each stored text once and, in
+    // the dictionary form, maps the results to rows through textIndexes(); a null row's stored
+    // text is empty (check isNull()).
+    TextForm textForm() const { return m_textForm; }
+    // Converts the column to a form and keeps it there (no later check changes it).
+    void setTextForm(TextForm form);
+    std::size_t storedTextCount() const { return m_ends.size(); }
+    std::uint32_t storedIndex(std::size_t row) const
     {
-        const std::uint32_t begin = row == 0 ? 0 : m_ends[row - 1];
-        return std::string_view(m_bytes.data() + begin, m_ends[row] - begin);
+        return m_textForm == TextForm::Dictionary ? m_ids[row] : static_cast<std::uint32_t>(row);
     }
-    // Raw text storage for scans over a whole column: all values back to back, and the end
-    // offset of each value (value i spans [ends[i-1], ends[i]), with ends[-1] taken as 0).
+    std::string_view storedText(std::size_t index) const
+    {
+        const std::uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
+        return std::string_view(m_bytes.data() + begin, m_ends[index] - begin);
+    }
+    // All stored texts back to back, and the end offset of each (stored text i spans
+    // [ends[i-1], ends[i]), with ends[-1] taken as 0).
     std::string_view textBytes() const { return m_bytes; }
     const std::vector<std::uint32_t>& textEnds() const { return m_ends; }
+    // Per row, the index of its stored text: dictionary form only (empty in the plain form).
+    const std::vector<std::uint32_t>& textIndexes() const { return m_ids; }
+
     // Raw number and date storage (a null's slot holds NaN or 0: check isNull()).
     const std::vector<double>& numbers() const { return m_numbers; }
     const std::vector<std::int32_t>& julianDays() const { return m_days; }
@@ -75,17 +105,35 @@ public:
 
 private:
     void markNull(bool isNull);
+    void appendStored(std::string_view utf8);
+    std::uint32_t dictionaryIndex(std::string_view utf8);
+    void rebuildLookup(std::size_t capacity);
+    void checkTextForm();
+    void settleTextForm();
+    bool dictionaryIsSmaller() const;
+    void toPlain();
+    void toDictionary();
 
     std::string m_name;
     ValueKind m_kind;
     int m_maxLength;
     std::size_t m_size = 0;
     std::vector<std::uint64_t> m_nulls;
-    std::string m_bytes;               // Text: all values back to back
-    std::vector<std::uint32_t> m_ends; // Text: end offset of each value in m_bytes
+    std::string m_bytes;               // Text: the stored texts back to back
+    std::vector<std::uint32_t> m_ends; // Text: end offset of each stored text in m_bytes
     std::vector<double> m_numbers;     // Boolean, Integer, Float
     std::vector<std::int32_t> m_days;  // Date
     std::vector<std::int64_t> m_msecs; // DateTime
+
+    // The dictionary form: the stored text of each row, and while rows come in an
+    // open-addressing table of the stored texts (per slot 32 bits of the text's hash above
+    // its index + 1; 0 is a free slot).
+    TextForm m_textForm = TextForm::Dictionary;
+    bool m_textFormChosen = false;
+    std::vector<std::uint32_t> m_ids;
+    std::vector<std::uint64_t> m_lookup;
+    std::size_t m_appendedTextBytes = 0; // what the plain form would hold
+    std::size_t m_reservedTextBytes = 0; // the reserve() hint, for a turn to the plain form
 };
 
 } // namespace table

@@ -56,13 +56,33 @@ template <typename Predicate> RowBits scanRows(std::size_t rows, Predicate keep)
     return bits;
 }
 
-// A pass over folded texts carrying the running start offset (no second offset load per row).
+// The rows whose folded text the predicate keeps, in one pass over the stored texts carrying
+// the running start offset (no second offset load per text). A dictionary column's distinct
+// texts are tested once each (fifty departments rather than a million rows), then each row
+// looks up its text's answer.
 template <typename Predicate> RowBits scanTexts(const FoldedColumn& texts, Predicate keep)
 {
-    const char* bytes = texts.bytes();
-    const std::uint32_t* ends = texts.ends();
+    const char* bytes = texts.storedBytes();
+    const std::uint32_t* ends = texts.storedEnds();
     const std::size_t rows = texts.size();
     RowBits bits(wordsFor(rows), 0);
+    if (const std::uint32_t* indexes = texts.indexes()) {
+        std::vector<std::uint8_t> kept(texts.storedCount());
+        std::uint32_t begin = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            kept[i] = keep(std::string_view(bytes + begin, ends[i] - begin)) ? 1 : 0;
+            begin = ends[i];
+        }
+        for (std::size_t w = 0; w < bits.size(); ++w) {
+            const std::size_t base = w * 64;
+            const std::size_t end = std::min(rows, base + 64);
+            std::uint64_t word = 0;
+            for (std::size_t row = base; row < end; ++row)
+                word |= static_cast<std::uint64_t>(kept[indexes[row]]) << (row - base);
+            bits[w] = word;
+        }
+        return bits;
+    }
     std::uint32_t begin = 0;
     for (std::size_t w = 0; w < bits.size(); ++w) {
         const std::size_t base = w * 64;

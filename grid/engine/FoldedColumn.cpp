@@ -124,7 +124,10 @@ std::string foldText(const QString& text)
     return foldText(text.toStdString());
 }
 
-FoldedColumn::FoldedColumn(const table::Column& column) : m_source(&column), m_rows(column.size())
+FoldedColumn::FoldedColumn(const table::Column& column)
+    : m_source(&column),
+      m_dictionary(column.textForm() == table::TextForm::Dictionary),
+      m_rows(column.size())
 {
     const std::string_view all = column.textBytes();
     if (isAscii(all)) {
@@ -138,18 +141,19 @@ FoldedColumn::FoldedColumn(const table::Column& column) : m_source(&column), m_r
         std::transform(all.begin(), all.end(), m_bytes.begin(), foldAscii);
         return;
     }
-    // Mixed text: fold value by value; keep own offsets only from the first value whose folded
+    // Mixed text: fold text by text; keep own offsets only from the first text whose folded
     // length differs (rare: a few letters such as "K" (Kelvin sign) fold to another length).
     m_bytes.reserve(all.size());
     m_sharesEnds = true;
     const std::vector<std::uint32_t>& sourceEnds = column.textEnds();
-    for (std::size_t row = 0; row < m_rows; ++row) {
-        appendFolded(m_bytes, column.text(row));
-        if (m_sharesEnds && m_bytes.size() != sourceEnds[row]) {
+    const std::size_t count = column.storedTextCount();
+    for (std::size_t index = 0; index < count; ++index) {
+        appendFolded(m_bytes, column.storedText(index));
+        if (m_sharesEnds && m_bytes.size() != sourceEnds[index]) {
             m_sharesEnds = false;
-            m_ends.reserve(m_rows);
+            m_ends.reserve(count);
             m_ends.assign(sourceEnds.begin(),
-                          sourceEnds.begin() + static_cast<std::ptrdiff_t>(row));
+                          sourceEnds.begin() + static_cast<std::ptrdiff_t>(index));
         }
         if (!m_sharesEnds) {
             if (m_bytes.size() > UINT32_MAX)

@@ -18,10 +18,12 @@ std::string foldText(std::string_view utf8);
 std::string foldText(const QString& text);
 void appendFolded(std::string& out, std::string_view utf8);
 
-// A case-folded copy of a column's texts, laid out like the column: one buffer, one end offset
-// per row. Where folding keeps every value's byte length (ASCII, and the Romanian letters) it
-// reuses the column's offsets, and where it changes nothing it reuses the column's bytes too,
-// so a column already in lower case costs nothing.
+// A case-folded copy of a column's texts, laid out like the column: the stored texts folded,
+// in one buffer with an end offset each, and the column's own per-row indexes when it keeps its
+// texts as a dictionary (each distinct text is then folded once). Where folding keeps every
+// text's byte length (ASCII, and the Romanian letters) it reuses the column's offsets, and where
+// it changes nothing it reuses the column's bytes too, so a column already in lower case costs
+// nothing.
 class FoldedColumn {
 public:
     FoldedColumn() = default;
@@ -32,20 +34,32 @@ public:
     void append(std::string_view folded);
 
     std::size_t size() const { return m_rows; }
-    // The raw layout for scans: bytes and the end offset of each row.
-    const char* bytes() const
+    // The raw layout for scans: the stored texts (bytes, and the end offset of each) and, for a
+    // dictionary, the index of each row's stored text. A scan tests each stored text once:
+    // without indexes stored text i is row i's.
+    bool isDictionary() const { return m_dictionary; }
+    std::size_t storedCount() const { return m_source ? m_source->storedTextCount() : m_rows; }
+    const char* storedBytes() const
     {
         return m_source && m_sharesBytes ? m_source->textBytes().data() : m_bytes.data();
     }
-    const std::uint32_t* ends() const
+    const std::uint32_t* storedEnds() const
     {
         return m_source && m_sharesEnds ? m_source->textEnds().data() : m_ends.data();
     }
+    const std::uint32_t* indexes() const
+    {
+        return m_dictionary ? m_source->textIndexes().data() : nullptr;
+    }
+    std::string_view storedAt(std::size_t index) const
+    {
+        const std::uint32_t* e = storedEnds();
+        const std::uint32_t begin = index == 0 ? 0 : e[index - 1];
+        return std::string_view(storedBytes() + begin, e[index] - begin);
+    }
     std::string_view at(std::size_t row) const
     {
-        const std::uint32_t* e = ends();
-        const std::uint32_t begin = row == 0 ? 0 : e[row - 1];
-        return std::string_view(bytes() + begin, e[row] - begin);
+        return storedAt(m_dictionary ? m_source->textIndexes()[row] : row);
     }
     std::size_t memoryBytes() const
     {
@@ -54,6 +68,7 @@ public:
 
 private:
     const table::Column* m_source = nullptr;
+    bool m_dictionary = false;
     bool m_sharesBytes = false;
     bool m_sharesEnds = false;
     std::size_t m_rows = 0;

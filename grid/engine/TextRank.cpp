@@ -12,33 +12,34 @@ namespace grid {
 
 namespace {
 
-// The texts a column is ranked on: its own bytes, or a copy with the cedilla s and t written in
-// their comma forms (same offsets), made only when the column holds such a letter, so that the
-// two spellings of a name are one value.
+// The texts a column is ranked on: its own stored texts, or a copy with the cedilla s and t
+// written in their comma forms (same offsets), made only when the column holds such a letter,
+// so that the two spellings of a name are one value.
 class RankedTexts {
 public:
     explicit RankedTexts(const table::Column& column) : m_column(column)
     {
-        if (!hasLetterVariants(column.textBytes()))
+        m_bytes = column.textBytes();
+        if (!hasLetterVariants(m_bytes))
             return;
-        m_unified.assign(column.textBytes());
+        m_unified.assign(m_bytes);
         unifyLetters(m_unified);
         m_bytes = m_unified;
     }
     RankedTexts(const RankedTexts&) = delete;
     RankedTexts& operator=(const RankedTexts&) = delete;
 
+    const table::Column& column() const { return m_column; }
     bool unified() const { return !m_unified.empty(); }
     bool isNull(std::size_t row) const { return m_column.isNull(row); }
     std::size_t size() const { return m_column.size(); }
-    std::string_view text(std::size_t row) const
+    std::string_view stored(std::size_t index) const
     {
-        if (!unified())
-            return m_column.text(row);
         const std::vector<std::uint32_t>& ends = m_column.textEnds();
-        const std::uint32_t begin = row == 0 ? 0 : ends[row - 1];
-        return m_bytes.substr(begin, ends[row] - begin);
+        const std::uint32_t begin = index == 0 ? 0 : ends[index - 1];
+        return m_bytes.substr(begin, ends[index] - begin);
     }
+    std::string_view text(std::size_t row) const { return stored(m_column.storedIndex(row)); }
     QString textValue(std::size_t row) const
     {
         const std::string_view t = text(row);
@@ -51,44 +52,75 @@ private:
     std::string_view m_bytes;
 };
 
+// Numbers distinct texts in the order first added: an open-addressing table over texts kept
+// elsewhere; each slot keeps 32 bits of the hash beside the number, so probing past other
+// texts rarely has to read them.
+class DistinctTexts {
+public:
+    explicit DistinctTexts(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity <<= 1;
+        m_bucket.assign(capacity, 0);
+    }
+
+    // The 1-based number of the text; a new one is held by row.
+    std::uint32_t number(std::string_view value, std::uint32_t row,
+                         std::vector<std::uint32_t>& rowOf, const RankedTexts& texts)
+    {
+        const std::size_t h = std::hash<std::string_view>()(value);
+        const std::uint64_t tag = static_cast<std::uint64_t>(h >> 32) << 32;
+        const std::size_t mask = m_bucket.size() - 1;
+        std::size_t slot = h & mask;
+        while (m_bucket[slot] != 0) {
+            const auto candidate = static_cast<std::uint32_t>(m_bucket[slot]);
+            if ((m_bucket[slot] & ~std::uint64_t{0xFFFFFFFF}) == tag
+                && texts.text(rowOf[candidate - 1]) == value)
+                return candidate;
+            slot = (slot + 1) & mask;
+        }
+        rowOf.push_back(row);
+        const auto id = static_cast<std::uint32_t>(rowOf.size());
+        m_bucket[slot] = tag | id;
+        return id;
+    }
+
+private:
+    std::vector<std::uint64_t> m_bucket; // hash << 32 | id; 0 = free
+};
+
 // Distinct values of a text column: per row an id (0 = null), and one row holding each id (the
-// first). An open-addressing table over the texts' buffer; each slot keeps 32 bits of the hash
-// beside the id, so probing past other values rarely has to read their text.
+// first).
 void distinctValues(const RankedTexts& column, std::vector<std::uint32_t>& rowId,
                     std::vector<std::uint32_t>& rowOfId)
 {
     const std::size_t rows = column.size();
-    std::size_t capacity = 16;
-    while (capacity < rows * 2)
-        capacity <<= 1;
-    std::vector<std::uint64_t> bucket(capacity, 0); // hash << 32 | (id + 1); 0 = free
-    const std::hash<std::string_view> hash;
     rowId.assign(rows, 0);
     rowOfId.clear();
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (column.isNull(row))
-            continue;
-        const std::string_view value = column.text(row);
-        const std::size_t h = hash(value);
-        const std::uint64_t tag = static_cast<std::uint64_t>(h >> 32) << 32;
-        std::size_t slot = h & (capacity - 1);
-        std::uint32_t id = 0;
-        while (bucket[slot] != 0) {
-            const auto candidate = static_cast<std::uint32_t>(bucket[slot]);
-            if ((bucket[slot] & ~std::uint64_t{0xFFFFFFFF}) == tag
-                && column.text(rowOfId[candidate - 1]) == value) {
-                id = candidate;
-                break;
-            }
-            slot = (slot + 1) & (capacity - 1);
+    if (column.column().textForm() == table::TextForm::Dictionary) {
+        // Its texts are distinct already, save the spellings of s and t that the ranking takes
+        // for one: number the stored texts that rows other than nulls hold, then the rows.
+        const std::vector<std::uint32_t>& indexes = column.column().textIndexes();
+        constexpr std::uint32_t unseen = 0;
+        std::vector<std::uint32_t> idOfStored(column.column().storedTextCount(), unseen);
+        DistinctTexts numbers(idOfStored.size());
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (column.isNull(row))
+                continue;
+            std::uint32_t& id = idOfStored[indexes[row]];
+            if (id == unseen)
+                id = numbers.number(column.text(row), static_cast<std::uint32_t>(row), rowOfId,
+                                    column);
+            rowId[row] = id;
         }
-        if (id == 0) {
-            rowOfId.push_back(static_cast<std::uint32_t>(row));
-            id = static_cast<std::uint32_t>(rowOfId.size());
-            bucket[slot] = tag | id;
-        }
-        rowId[row] = id;
+        return;
     }
+    DistinctTexts numbers(rows);
+    for (std::size_t row = 0; row < rows; ++row)
+        if (!column.isNull(row))
+            rowId[row] =
+                numbers.number(column.text(row), static_cast<std::uint32_t>(row), rowOfId, column);
 }
 
 } // namespace
