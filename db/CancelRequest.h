@@ -43,4 +43,8 @@ private:
 // the server before the session's goodbye; a silent one costs no more than this.
 inline constexpr std::chrono::milliseconds kCancelWait{500};
 
+// How long a worker that stops a statement spends at most on making sure the server stopped it
+// (requests, their answers, the statement's end), whatever the server or the network does.
+inline constexpr std::chrono::milliseconds kStopStatementWait{1000};
+
 } // namespace db

@@ -8,6 +8,8 @@
 #include "db/ValueText.h"
 #include "table/DayNumbers.h"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -237,13 +239,54 @@ void send(PGconn* conn, const StatementRun& run)
     PQsetSingleRowMode(conn);
 }
 
-// Asks the server to stop the statement this session runs, waiting a bounded time for the request
-// to be taken (a server that has stopped answering must not hold this thread, nor anyone waiting
-// for it). Best effort: the statement may have ended meanwhile, and a server that cannot be
-// reached has nothing to stop.
-void requestServerCancel(PGconn* conn)
+using Clock = std::chrono::steady_clock;
+
+int millisecondsUntil(Clock::time_point deadline)
 {
-    CancelRequest::start(conn)->waitFor(kCancelWait);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
+}
+
+// Reads and drops what the statement still sends until it has ended there (stopped, failed or
+// done), waiting at most until the deadline. True when it has: the session is idle again.
+bool statementEnded(PGconn* conn, Clock::time_point deadline)
+{
+    for (;;) {
+        if (!PQconsumeInput(conn))
+            return false; // the session is lost: nothing left to wait for
+        while (!PQisBusy(conn)) {
+            const PgResultHandle result(PQgetResult(conn));
+            if (!result)
+                return true;
+        }
+        const int left = millisecondsUntil(deadline);
+        if (left == 0)
+            return false;
+        waitForSocket(conn, SocketWait::Read, left);
+    }
+}
+
+// Stops the statement this session runs, for a worker told to stop. The server ignores a cancel
+// request that comes before the statement has started there (just sent, or sent right after the
+// connect), and a session closed under a statement that sends nothing meanwhile (a long sort) goes
+// unnoticed until the statement's end: so the request is sent, the statement's end awaited a short
+// while, and the request sent again, in longer waits, until the server says the statement ended.
+// A server that does not take the request (silent, a stalled network) is not waited for further.
+// All of it within kStopStatementWait; the caller closes the session afterwards either way.
+void stopStatement(PGconn* conn)
+{
+    const Clock::time_point deadline = Clock::now() + kStopStatementWait;
+    std::chrono::milliseconds confirmWait{100};
+    while (Clock::now() < deadline) {
+        const auto requestWait =
+            std::min(kCancelWait, std::chrono::milliseconds(millisecondsUntil(deadline)));
+        if (CancelRequest::start(conn)->waitFor(requestWait) != CancelRequest::State::Taken)
+            return;
+        if (statementEnded(conn, std::min(deadline, Clock::now() + confirmWait)))
+            return;
+        confirmWait *= 2;
+    }
 }
 
 // The next result, as PQgetResult gives it; with a stop check the wait for the server is cut
@@ -253,7 +296,7 @@ PGresult* nextResult(PGconn* conn, const FetchControl* control)
     if (control && control->stop) {
         while (PQisBusy(conn)) {
             if (control->stop()) {
-                requestServerCancel(conn);
+                stopStatement(conn);
                 throw Cancelled();
             }
             waitForSocket(conn, SocketWait::Read, kStopCheckMilliseconds);
@@ -272,6 +315,10 @@ constexpr std::int64_t kRowsPerProgressReport = 4096;
 
 table::TablePtr fetchAll(PGconn* conn, const StatementRun& run, const FetchControl* control)
 {
+    // A stop that came while connecting, or just after: the statement is not sent at all, rather
+    // than sent and then cancelled, which a server may not manage in time.
+    if (control && control->stop && control->stop())
+        throw Cancelled();
     send(conn, run);
     TableBuilder builder(run);
     bool described = false;

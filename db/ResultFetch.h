@@ -35,8 +35,10 @@ struct FetchControl {
 // PgError (libpq's text, or the declared-column messages); the connection is idle again
 // afterwards unless the session itself was lost.
 //
-// With a control, a stop asks the server to cancel the statement and throws Cancelled at once,
-// leaving the session in the middle of the statement: its owner closes it.
+// With a control, a stop before the statement is sent sends nothing; a stop while it runs asks
+// the server to cancel it, makes sure within a bounded time (kStopStatementWait) that the server
+// did, and throws Cancelled, the session perhaps left in the middle of the statement: its owner
+// closes it.
 table::TablePtr fetchAll(PGconn* conn, const StatementRun& run,
                          const FetchControl* control = nullptr);
 

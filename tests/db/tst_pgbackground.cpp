@@ -4,6 +4,7 @@
 
 #include "DbTestSupport.h"
 #include "support/SilentServer.h"
+#include "support/StallingProxy.h"
 
 #include "db/SessionOpen.h"
 
@@ -84,6 +85,8 @@ private slots:
     void preparationRunsOnTheWorkerAndComesWithTheRows();
     void failedRunLeavesStatementAsBlockingCallsDo();
     void cancelStopsTheServerAndTheStatementRunsAgain();
+    void earlyCancelLeavesNothingRunning_data();
+    void earlyCancelLeavesNothingRunning();
     void silentServerConnectStopsAtOnce();
     void silentServerTimesOutWithLibpqsMessage();
 };
@@ -333,6 +336,50 @@ void TestPgBackground::cancelStopsTheServerAndTheStatementRunsAgain()
     QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
     QCOMPARE(query.fieldInteger(QStringLiteral("answer")), 42);
     QCOMPARE(ended.size(), 0);
+}
+
+// A cancel at any moment of a run, from before its connect to well into its statement, leaves no
+// statement of ours running on the server: on a new session, on a kept one (the statement is sent
+// at once), and on one whose words reach the server late, after a cancel request sent later on a
+// connection of its own. The server ignores a request that comes before the statement has started
+// there, and a session closed under a statement that sends nothing (a long sort, a sleep) goes
+// unnoticed until the statement ends.
+void TestPgBackground::earlyCancelLeavesNothingRunning_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QString>("session");
+    for (const QString session : {"new", "kept", "lagging"})
+        for (const int delay : {0, 100, 200, 400, 800})
+            QTest::addRow("%s session, %d ms", qPrintable(session), delay) << delay << session;
+}
+
+void TestPgBackground::earlyCancelLeavesNothingRunning()
+{
+    QFETCH(int, delayMs);
+    QFETCH(QString, session);
+    StallingProxy proxy(testenv::tlsPort());
+    QVERIFY(proxy.port() > 0);
+    PgConnection connection;
+    dbtest::configure(connection, proxy.port());
+    if (session != QLatin1String("new"))
+        dbtest::backendPid(connection); // the run starts on the session at once
+    if (session == QLatin1String("lagging"))
+        proxy.delayToServer(std::chrono::milliseconds(300));
+    PgQuery query(QStringLiteral("dsSleep"), &connection);
+    const QString marker = QStringLiteral("early-cancel-%1-%2").arg(session).arg(delayMs);
+    query.setSql({QStringLiteral("select pg_sleep(30), '%1' as marker").arg(marker)});
+    query.start();
+    if (delayMs > 0)
+        QTest::qWait(delayMs);
+    query.cancel();
+    QTest::qWait(2000);
+    const int running = dbtest::runningStatements(marker);
+    if (running > 0) // not to hold the server's time for the next cases
+        dbtest::adminExec(
+            QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                           "where pid <> pg_backend_pid() and position('%1' in query) > 0")
+                .arg(marker));
+    QCOMPARE(running, 0);
 }
 
 void TestPgBackground::silentServerConnectStopsAtOnce()

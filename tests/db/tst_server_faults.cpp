@@ -2,8 +2,9 @@
 // statement holds nobody for long: against a server that never answers it returns at once, the
 // wait for it ends when its caller says, and a server that takes none is not sent more than a few.
 // (That a request reaches a server that answers, and stops the statement there, is shown by the
-// statements' own cancel in tst_pgbackground.) A session lost in the middle of a statement is
-// reported once, in the words of its first failure.
+// statements' own cancel in tst_pgbackground.) A program quits at once whatever the server or the
+// network does under its load. A session lost in the middle of a statement is reported once, in
+// the words of its first failure.
 
 #include "DbTestSupport.h"
 #include "db/CancelRequest.h"
@@ -14,7 +15,10 @@
 #include "work/WorkThreads.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -30,6 +34,8 @@ class TestServerFaults : public QObject {
 private slots:
     void initTestCase() { qRegisterMetaType<db::PgQuery::RunOutcome>(); }
     void silentServerHoldsNobody();
+    void quitEndsProcessWhateverTheServerDoes_data();
+    void quitEndsProcessWhateverTheServerDoes();
     void lostSessionReportedOnce();
 };
 
@@ -63,6 +69,66 @@ void TestServerFaults::silentServerHoldsNobody()
         more.push_back(CancelRequest::start(session.get()));
     QCOMPARE(CancelRequest::start(session.get())->waitFor(0ms), CancelRequest::State::Failed);
     QCOMPARE(work::unwaitedCount(), work::kMaxUnwaited);
+}
+
+void TestServerFaults::quitEndsProcessWhateverTheServerDoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("silentFromTheStart");
+    QTest::newRow("cancel, then quit, network stalled under the statement")
+        << QStringLiteral("cancel") << false;
+    QTest::newRow("quit during a load, network stalled under the statement")
+        << QStringLiteral("quit") << false;
+    QTest::newRow("quit during the connect to a silent server") << QStringLiteral("quit") << true;
+}
+
+// The probe loads a statement through the proxy; the network stalls under it (or the server never
+// answers its connect), and the probe quits. It must end within 2 s of quitting: nothing at its
+// end may wait on the network (a cancel request for the statement included, which waits for
+// ever here).
+void TestServerFaults::quitEndsProcessWhateverTheServerDoes()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, silentFromTheStart);
+    KV_REQUIRE_DATABASES();
+    StallingProxy proxy(testenv::tlsPort());
+    SilentServer silent;
+    QVERIFY(proxy.port() > 0 && silent.port() > 0);
+    const QString marker = QStringLiteral("quit-probe-%1-%2").arg(how).arg(silentFromTheStart);
+    QTemporaryDir dir;
+    const QString goFile = dir.filePath(QStringLiteral("go"));
+    const int port = silentFromTheStart ? silent.port() : proxy.port();
+
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
+    probe.start(QStringLiteral(KV_QUIT_PROBE), {QString::number(port), marker, how, goFile});
+    QVERIFY(probe.waitForStarted());
+    if (silentFromTheStart) {
+        QTest::qWait(500); // the connect is under way
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(dbtest::runningStatements(marker), 1, 20000);
+        proxy.goSilent();
+    }
+
+    QFile(goFile).open(QIODevice::WriteOnly);
+    QElapsedTimer quitting;
+    quitting.start();
+    const bool ended = probe.waitForFinished(10000);
+    const qint64 elapsed = quitting.elapsed();
+    if (!ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    qInfo("%s: the process ended %lld ms after quitting", qPrintable(marker), elapsed);
+    // The statement the stalled network left behind ends with the test.
+    dbtest::adminExec(
+        QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                       "where pid <> pg_backend_pid() and position('%1' in query) > 0")
+            .arg(marker));
+    QVERIFY2(ended, "the process was still running 10 s after quitting");
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
 }
 
 // The connection ends under a statement the server is working on, as when the server's process

@@ -4,7 +4,9 @@
 // silent, then forwards nothing more in either direction and leaves new connections unanswered
 // (the kernel still completes their handshakes from the listen queue). Stands in for a server, or
 // a network, that stops answering in the middle of a session; or, told to drop its connections,
-// for one that ends them without a word.
+// for one that ends them without a word; or, told to delay what clients send, for a path on which
+// a session's words lag behind a new connection's (a cancel request may then reach the server
+// before the statement it is meant to stop).
 
 #include <QtGlobal>
 
@@ -21,6 +23,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -51,10 +55,8 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        for (const auto& [client, server] : m_pairs) {
-            closeSocket(client);
-            closeSocket(server);
-        }
+        for (Pair& pair : m_pairs)
+            closePair(pair);
         closeSocket(m_listener);
 #ifdef Q_OS_WIN
         if (m_winsockStarted)
@@ -70,6 +72,17 @@ public:
     void goSilent() { m_silent = true; }
     // Closes every connection under way, on both sides; new ones are relayed as before.
     void dropConnections() { m_drop = true; }
+    // From now on what the clients of the connections under way send reaches the server this much
+    // later, in order (a client that closes its side still has it delivered first); what the
+    // server sends, and new connections, pass at once.
+    void delayToServer(std::chrono::milliseconds delay)
+    {
+        m_delayMs = delay.count();
+        m_markDelayed = true;
+        // Returns once the relay has marked them, so that nothing sent from now on slips past.
+        while (m_markDelayed && m_thread.joinable())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
 private:
 #ifdef Q_OS_WIN
@@ -108,6 +121,15 @@ private:
 #endif
     }
 
+    using Clock = std::chrono::steady_clock;
+    struct Pair {
+        Socket client = noSocket;
+        Socket server = noSocket;
+        std::deque<std::pair<Clock::time_point, std::string>> toServer; // delayed, in order
+        bool clientClosed = false; // what it sent is still on its way
+        bool delayed = false;
+    };
+
     void run()
     {
         while (!m_stop) {
@@ -116,25 +138,32 @@ private:
                 continue;
             }
             if (m_drop.exchange(false)) {
-                for (auto& [client, server] : m_pairs) {
-                    closeSocket(client);
-                    closeSocket(server);
-                    client = server = noSocket;
-                }
+                for (Pair& pair : m_pairs)
+                    closePair(pair);
                 dropClosedPairs();
             }
+            if (m_markDelayed.exchange(false))
+                for (Pair& pair : m_pairs)
+                    pair.delayed = true;
             std::vector<pollfd> watched{{m_listener, POLLIN, 0}};
-            for (const auto& [client, server] : m_pairs) {
-                watched.push_back({client, POLLIN, 0});
-                watched.push_back({server, POLLIN, 0});
+            std::vector<std::pair<std::size_t, bool>> sides; // pair, client side
+            for (std::size_t i = 0; i < m_pairs.size(); ++i) {
+                if (!m_pairs[i].clientClosed) {
+                    watched.push_back({m_pairs[i].client, POLLIN, 0});
+                    sides.emplace_back(i, true);
+                }
+                watched.push_back({m_pairs[i].server, POLLIN, 0});
+                sides.emplace_back(i, false);
             }
-            if (pollSockets(watched.data(), watched.size(), 20) <= 0)
-                continue;
-            if (watched[0].revents & POLLIN)
-                acceptOne();
-            for (std::size_t i = 1; i < watched.size() && !m_silent; ++i)
-                if (watched[i].revents & (POLLIN | POLLHUP | POLLERR))
-                    forward(i - 1);
+            if (pollSockets(watched.data(), watched.size(), 10) > 0) {
+                if (watched[0].revents & POLLIN)
+                    acceptOne();
+                for (std::size_t i = 1; i < watched.size() && !m_silent; ++i)
+                    if (watched[i].revents & (POLLIN | POLLHUP | POLLERR))
+                        forward(m_pairs[sides[i - 1].first], sides[i - 1].second);
+            }
+            if (!m_silent)
+                deliverDelayed();
             dropClosedPairs();
         }
     }
@@ -152,43 +181,81 @@ private:
             closeSocket(client);
             return;
         }
-        m_pairs.emplace_back(client, server);
+        Pair pair;
+        pair.client = client;
+        pair.server = server;
+        m_pairs.push_back(std::move(pair));
     }
 
-    // Passes what one side sent to the other; a side that closed ends the pair.
-    void forward(std::size_t side)
+    // Passes what one side sent to the other (what a client sends perhaps later); a side that
+    // closed ends the pair, once what the client sent has been delivered.
+    void forward(Pair& pair, bool fromClient)
     {
-        auto& [client, server] = m_pairs[side / 2];
-        const Socket from = side % 2 == 0 ? client : server;
-        const Socket to = side % 2 == 0 ? server : client;
         char buffer[16384];
-        const long long received = ::recv(from, buffer, sizeof buffer, 0);
-        bool open = received > 0;
-        for (long long sent = 0; open && sent < received;) {
-            const long long n = ::send(to, buffer + sent, static_cast<int>(received - sent), 0);
-            open = n > 0;
+        const long long received =
+            ::recv(fromClient ? pair.client : pair.server, buffer, sizeof buffer, 0);
+        if (received > 0 && fromClient && (pair.delayed || !pair.toServer.empty())) {
+            pair.toServer.emplace_back(Clock::now() + std::chrono::milliseconds(m_delayMs.load()),
+                                       std::string(buffer, static_cast<std::size_t>(received)));
+            return;
+        }
+        if (received > 0 && sendAll(fromClient ? pair.server : pair.client, buffer, received))
+            return;
+        if (fromClient && !pair.toServer.empty())
+            pair.clientClosed = true;
+        else
+            closePair(pair);
+    }
+
+    void deliverDelayed()
+    {
+        for (Pair& pair : m_pairs) {
+            while (!pair.toServer.empty() && pair.toServer.front().first <= Clock::now()) {
+                const std::string& chunk = pair.toServer.front().second;
+                const bool sent =
+                    sendAll(pair.server, chunk.data(), static_cast<long long>(chunk.size()));
+                pair.toServer.pop_front();
+                if (!sent)
+                    closePair(pair);
+            }
+            if (pair.clientClosed && pair.toServer.empty())
+                closePair(pair);
+        }
+    }
+
+    static bool sendAll(Socket to, const char* data, long long size)
+    {
+        for (long long sent = 0; sent < size;) {
+            const long long n = ::send(to, data + sent, static_cast<int>(size - sent), 0);
+            if (n <= 0)
+                return false;
             sent += n;
         }
-        if (!open) {
-            closeSocket(client);
-            closeSocket(server);
-            client = server = noSocket;
-        }
+        return true;
+    }
+
+    static void closePair(Pair& pair)
+    {
+        closeSocket(pair.client);
+        closeSocket(pair.server);
+        pair.client = pair.server = noSocket;
+        pair.toServer.clear();
+        pair.clientClosed = false;
     }
 
     void dropClosedPairs()
     {
-        std::erase_if(m_pairs, [](const std::pair<Socket, Socket>& pair) {
-            return pair.first == noSocket;
-        });
+        std::erase_if(m_pairs, [](const Pair& pair) { return pair.client == noSocket; });
     }
 
     int m_targetPort = 0;
     Socket m_listener = noSocket;
     int m_port = 0;
-    std::vector<std::pair<Socket, Socket>> m_pairs; // client side, server side
+    std::vector<Pair> m_pairs;
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_silent = false;
     std::atomic<bool> m_drop = false;
+    std::atomic<long long> m_delayMs = 0;
+    std::atomic<bool> m_markDelayed = false;
     std::thread m_thread;
 };
