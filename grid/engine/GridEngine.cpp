@@ -4,7 +4,6 @@
 #include "grid/engine/ColumnData.h"
 #include "grid/engine/FilterScan.h"
 #include "grid/engine/FilterText.h"
-#include "grid/engine/NumberPattern.h"
 #include "grid/engine/RadixSort.h"
 
 #include <QHash>
@@ -12,11 +11,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <unordered_set>
 
 namespace grid {
 
@@ -60,9 +54,7 @@ struct GridEngine::State {
     std::vector<std::uint32_t> sorted; // every row in sort order; empty = load order
     GroupTree tree;                    // filtered rows in display order, their groups
 
-    QHash<QString, QString> footerPatterns;
-    QHash<QString, std::optional<double>> footerSums;
-    QHash<QString, std::vector<std::optional<double>>> groupSums; // per footer field, by group
+    Summaries summaries;
 
     const ColumnData* dataOf(const QString& field) const
     {
@@ -232,96 +224,13 @@ void GridEngine::rebuildDisplay()
     m_state->tree.layOut([this](int group) { return groupExpanded(group); });
 }
 
-namespace {
-
-// The sum of a number column over some rows, nulls ignored; nullopt when no row has a value.
-// Kahan summation: money columns over a million rows should add up to the cent.
-std::optional<double> sumOf(const table::Column& column, std::span<const std::uint32_t> rows)
+void GridEngine::recomputeSummaries()
 {
-    const std::vector<double>& numbers = column.numbers();
-    double sum = 0;
-    double carry = 0;
-    std::size_t counted = 0;
-    for (const std::uint32_t row : rows) {
-        if (column.isNull(row))
-            continue;
-        const double y = numbers[row] - carry;
-        const double t = sum + y;
-        carry = (t - sum) - y;
-        sum = t;
-        ++counted;
-    }
-    return counted ? std::optional<double>(sum) : std::nullopt;
-}
-
-// Distinct texts kept elsewhere, numbered in the order first seen: an open-addressing table that
-// stores no text of its own, so that numbering a hundred thousand values allocates twice.
-class TextNumbers {
-public:
-    explicit TextNumbers(std::size_t expected)
-    {
-        std::size_t capacity = 16;
-        while (capacity < expected * 2)
-            capacity <<= 1;
-        m_slots.assign(capacity, -1);
-        m_texts.reserve(expected);
-    }
-
-    // The text's number, and whether it is new.
-    std::pair<std::size_t, bool> insert(std::string_view text)
-    {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t slot = std::hash<std::string_view>()(text) & mask;;
-             slot = (slot + 1) & mask) {
-            const std::int32_t number = m_slots[slot];
-            if (number < 0) {
-                m_slots[slot] = static_cast<std::int32_t>(m_texts.size());
-                m_texts.push_back(text);
-                return {m_texts.size() - 1, true};
-            }
-            if (m_texts[static_cast<std::size_t>(number)] == text)
-                return {static_cast<std::size_t>(number), false};
-        }
-    }
-
-private:
-    std::vector<std::int32_t> m_slots;
-    std::vector<std::string_view> m_texts;
-};
-
-const table::Column* numberColumn(const ColumnData* data)
-{
-    return data && data->column().storage() == table::Storage::Number ? &data->column() : nullptr;
-}
-
-} // namespace
-
-void GridEngine::recomputeFooter()
-{
-    State& s = *m_state;
-    s.footerSums.clear();
-    for (auto it = s.footerPatterns.cbegin(); it != s.footerPatterns.cend(); ++it) {
-        const table::Column* column = numberColumn(s.dataOf(it.key()));
-        s.footerSums.insert(it.key(), column ? sumOf(*column, s.tree.records()) : std::nullopt);
-    }
-    recomputeGroupSums();
-}
-
-void GridEngine::recomputeGroupSums()
-{
-    State& s = *m_state;
-    s.groupSums.clear();
-    const int groups = s.tree.groupCount();
-    if (groups == 0)
-        return;
-    for (auto it = s.footerPatterns.cbegin(); it != s.footerPatterns.cend(); ++it) {
-        const table::Column* column = numberColumn(s.dataOf(it.key()));
-        std::vector<std::optional<double>> sums(static_cast<std::size_t>(groups));
-        if (column)
-            for (int g = 0; g < groups; ++g)
-                sums[static_cast<std::size_t>(g)] = sumOf(*column, s.tree.recordsOf(g));
-        s.groupSums.insert(it.key(), std::move(sums));
-    }
+    const State& s = *m_state;
+    m_state->summaries.recompute(s.tree, [&s](const QString& field) -> const table::Column* {
+        const ColumnData* data = s.dataOf(field);
+        return data ? &data->column() : nullptr;
+    });
 }
 
 void GridEngine::update(Stage from)
@@ -343,7 +252,7 @@ void GridEngine::update(Stage from)
     case Stage::Display:
         rebuildDisplay();
         if (from != Stage::Display)
-            recomputeFooter();
+            recomputeSummaries();
     }
 }
 
@@ -742,120 +651,15 @@ QString GridEngine::filterRowText(const QString& field) const
     return grid::filterRowText(field, s.filters.value(field), isNumberField(field), s.format);
 }
 
-QStringList GridEngine::distinctValues(int column) const
+ValueList GridEngine::valueList(int column) const
 {
-    return distinctValueCounts(column).values;
-}
-
-GridEngine::ValueCounts GridEngine::distinctValueCounts(int column) const
-{
-    const table::Column* c = tableColumn(column);
-    if (!c)
-        return {};
     const State& s = *m_state;
+    if (!tableColumn(column))
+        return {};
     const ColumnData& data =
         *s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])];
-    ValueCounts result;
-    int blanks = 0;
-    const auto add = [&](const QString& text, int count) {
-        result.values.append(text);
-        result.counts.push_back(count);
-    };
-    if (c->storage() == table::Storage::Text) {
-        const TextRank& rank = data.rank(m_locale);
-        std::vector<int> perRank(rank.distinctCount() + 1, 0);
-        for (const std::uint32_t r : rank.ranks())
-            ++perRank[r];
-        blanks = perRank[0]; // nulls
-        // Filters take texts that differ only in case (or in the spelling of ș and ț) for equal,
-        // so such values are one choice, placed where the first in sort order goes and written
-        // as the earliest row holding one of them writes it. They are told by the column's
-        // folded copy, so nothing is folded or copied here.
-        const FoldedColumn& folded = data.folded();
-        TextNumbers choices(rank.distinctCount());
-        std::vector<std::uint32_t> writtenBy; // per choice, the row whose spelling it shows
-        for (std::size_t k = 0; k < rank.distinctCount(); ++k) {
-            const std::uint32_t row = rank.distinctRow(k);
-            const int count = perRank[k + 1];
-            if (c->text(row).empty()) {
-                blanks += count;
-                continue;
-            }
-            const auto [choice, added] = choices.insert(folded.at(row));
-            if (added) {
-                writtenBy.push_back(row);
-                result.counts.push_back(count);
-                continue;
-            }
-            result.counts[choice] += count;
-            writtenBy[choice] = std::min(writtenBy[choice], row);
-        }
-        result.values.reserve(qsizetype(writtenBy.size()) + 1);
-        for (const std::uint32_t row : writtenBy)
-            result.values.append(c->textValue(row));
-    } else {
-        // Sort the typed values, then count the runs that show the same text.
-        std::vector<std::uint32_t> order;
-        order.reserve(c->size());
-        for (std::size_t row = 0; row < c->size(); ++row) {
-            if (c->isNull(row))
-                ++blanks;
-            else
-                order.push_back(static_cast<std::uint32_t>(row));
-        }
-        std::vector<std::uint64_t> keys;
-        keys.reserve(order.size());
-        for (const std::uint32_t row : order)
-            keys.push_back(data.key(row, m_locale));
-        radixSortByKey(order, keys);
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && keys[i] == keys[i - 1]) {
-                ++result.counts.back();
-                continue;
-            }
-            const QString text = s.format.text(*c, order[i]);
-            if (!result.values.isEmpty() && result.values.back() == text)
-                ++result.counts.back();
-            else
-                add(text, 1);
-        }
-    }
-    if (blanks > 0) {
-        result.values.prepend(QString());
-        result.counts.insert(result.counts.begin(), blanks);
-    }
-    return result;
-}
-
-QStringList GridEngine::valuesPassingFilter(int column, QStringList values) const
-{
-    const State& s = *m_state;
     const auto mask = s.masks.constFind(fieldName(column));
-    const table::Column* c = tableColumn(column);
-    if (mask == s.masks.cend() || !c)
-        return values;
-    // A value passes when a row holding it does: the condition compares the folded display text
-    // (or the value behind it), which every row showing that text shares.
-    const FoldedColumn& texts =
-        s.data[static_cast<std::size_t>(s.visibleTableIndex[static_cast<std::size_t>(column)])]
-            ->foldedDisplay(s.format);
-    std::unordered_set<std::string> passing;
-    bool blanks = false;
-    const RowBits& bits = *mask;
-    for (std::size_t w = 0; w < bits.size(); ++w) {
-        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
-            const std::size_t row = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
-            const std::string_view text = texts.at(row);
-            if (c->isNull(row) || text.empty())
-                blanks = true;
-            else
-                passing.emplace(text);
-        }
-    }
-    values.removeIf([&](const QString& value) {
-        return value.isEmpty() ? !blanks : !passing.contains(foldText(value));
-    });
-    return values;
+    return ValueList(data, s.format, mask == s.masks.cend() ? nullptr : &*mask);
 }
 
 // --- Sorting ----------------------------------------------------------------------------------
@@ -999,60 +803,48 @@ void GridEngine::collapseAll()
 
 void GridEngine::setFooterSummary(const QString& field, const QString& pattern)
 {
-    if (pattern.isEmpty())
-        m_state->footerPatterns.remove(field);
-    else
-        m_state->footerPatterns.insert(field, pattern);
-    recomputeFooter();
+    m_state->summaries.setSummary(field, pattern);
+    recomputeSummaries();
 }
 
 bool GridEngine::hasFooter() const
 {
-    return !m_state->footerPatterns.isEmpty();
+    return !m_state->summaries.isEmpty();
+}
+
+const Summaries& GridEngine::summaries() const
+{
+    return m_state->summaries;
 }
 
 std::optional<double> GridEngine::footerSum(int column) const
 {
-    return m_state->footerSums.value(fieldName(column), std::nullopt);
+    return m_state->summaries.total(fieldName(column));
 }
 
 QString GridEngine::footerPattern(int column) const
 {
-    return m_state->footerPatterns.value(fieldName(column));
-}
-
-QStringList GridEngine::footerFields() const
-{
-    QStringList fields;
-    for (const QString& field : m_state->order)
-        if (m_state->footerPatterns.contains(field))
-            fields.append(field);
-    // A summary of a field that is not a column of the grid still counts.
-    for (auto it = m_state->footerPatterns.cbegin(); it != m_state->footerPatterns.cend(); ++it)
-        if (!fields.contains(it.key()))
-            fields.append(it.key());
-    return fields;
-}
-
-std::optional<double> GridEngine::groupSum(GroupId group, const QString& field) const
-{
-    const auto it = m_state->groupSums.constFind(field);
-    if (it == m_state->groupSums.cend() || group < 0 || std::size_t(group) >= it->size())
-        return std::nullopt;
-    return (*it)[std::size_t(group)];
-}
-
-QString GridEngine::groupSumText(GroupId group, const QString& field) const
-{
-    const std::optional<double> sum = groupSum(group, field);
-    return sum ? formatNumberPattern(*sum, m_state->footerPatterns.value(field), m_locale)
-               : QString();
+    return m_state->summaries.pattern(fieldName(column));
 }
 
 QString GridEngine::footerText(int column) const
 {
-    const std::optional<double> sum = footerSum(column);
-    return sum ? formatNumberPattern(*sum, footerPattern(column), m_locale) : QString();
+    return m_state->summaries.totalText(fieldName(column), m_locale);
+}
+
+QStringList GridEngine::footerFields() const
+{
+    return m_state->summaries.fields(m_state->order);
+}
+
+std::optional<double> GridEngine::groupSum(GroupId group, const QString& field) const
+{
+    return m_state->summaries.groupTotal(group, field);
+}
+
+QString GridEngine::groupSumText(GroupId group, const QString& field) const
+{
+    return m_state->summaries.groupTotalText(group, field, m_locale);
 }
 
 } // namespace grid

@@ -3,6 +3,8 @@
 #include "grid/engine/ColumnSet.h"
 #include "grid/engine/Filter.h"
 #include "grid/engine/GroupTree.h"
+#include "grid/engine/Summaries.h"
+#include "grid/engine/ValueList.h"
 #include "table/Table.h"
 
 #include <QLocale>
@@ -15,6 +17,11 @@
 #include <vector>
 
 namespace grid {
+
+// The data grid's model without widgets: GridEngine keeps the loaded rows with the user's view
+// state (columns, filter, sorting, grouping) and works out the display list from them, with the
+// small value types it hands out. The header drop-down's value lists (ValueList) and the footer
+// and group summaries (Summaries) are classes of their own that the engine feeds.
 
 // A sort key: a field and its direction. Ascending puts nulls first.
 struct SortKey {
@@ -164,20 +171,9 @@ public:
     // The whole filter as the filter panel shows it, fields in the order first filtered:
     // (name LIKE 'ion%') AND (id = 12)
     QString filterText() const;
-    // Every loaded value of a visible column as shown, blanks ("" for nulls and empty texts)
-    // included once, sorted the way the column sorts; for the header drop-down. Texts that
-    // filters take for equal (case, the two spellings of ș and ț) are one value, in the spelling
-    // that comes first.
-    QStringList distinctValues(int column) const;
-    // Of a column's distinctValues(), those its own condition lets through (all of them when it
-    // has none): what the header drop-down shows ticked over a filter typed elsewhere.
-    QStringList valuesPassingFilter(int column, QStringList values) const;
-    // The same values with the number of loaded rows holding each.
-    struct ValueCounts {
-        QStringList values;
-        std::vector<int> counts;
-    };
-    ValueCounts distinctValueCounts(int column) const;
+    // The header drop-down's list of a visible column's loaded values, with its own condition
+    // (empty for a column without rows). Valid until the engine changes.
+    ValueList valueList(int column) const;
 
     // --- Sorting ------------------------------------------------------------------------------
 
@@ -208,9 +204,12 @@ public:
 
     // --- Footer summaries ---------------------------------------------------------------------
 
-    // A footer sum for a field, shown with a pattern such as "#,##0".
+    // A footer sum for a field, shown with a pattern such as "#,##0" (empty: none). The sums
+    // follow the filter and the groups; summaries() holds them, the calls below read them by
+    // visible column or by group.
     void setFooterSummary(const QString& field, const QString& pattern);
     bool hasFooter() const;
+    const Summaries& summaries() const;
     // The summary of a visible column: the sum over the filtered rows, nulls ignored, formatted
     // with its pattern; "" when the column has no summary or no value to add up.
     QString footerText(int column) const;
@@ -234,8 +233,7 @@ private:
     void refilter();
     void regroup();
     void rebuildDisplay();
-    void recomputeFooter();
-    void recomputeGroupSums();
+    void recomputeSummaries();
     QString groupPath(int group) const;
     QString groupValueText(int group) const;
     GroupRowInfo groupInfo(GroupId group, bool expanded) const;

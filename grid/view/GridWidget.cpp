@@ -10,13 +10,13 @@
 #include "grid/view/GridNavigator.h"
 #include "grid/view/GridTableView.h"
 #include "grid/view/GroupByBox.h"
+#include "grid/view/HeaderMenu.h"
 #include "grid/view/IndicatorHeader.h"
 #include "grid/view/ValueFilterPopup.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -24,16 +24,6 @@
 #include <QVBoxLayout>
 
 namespace grid {
-
-namespace {
-
-// A field name as a menu item shows it ("&" would mark a shortcut letter).
-QString menuText(QString field)
-{
-    return field.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-} // namespace
 
 GridWidget::GridWidget(QWidget* parent) : QWidget(parent)
 {
@@ -615,8 +605,9 @@ void GridWidget::openValueFilter(int column)
         return;
     // The list opens on what the column's condition lets through, whoever set it: a value list
     // picked here, a pattern typed in the filter row, a condition of the builder.
-    GridEngine::ValueCounts values = m_engine.distinctValueCounts(column);
-    const QStringList passing = m_engine.valuesPassingFilter(column, values.values);
+    const ValueList list = m_engine.valueList(column);
+    ValueList::Counts values = list.counts();
+    const QStringList passing = list.passing(values.values);
     auto* popup =
         new ValueFilterPopup(field, values.values, passing, m_engine.columnFilter(field).isEmpty(),
                              this, std::move(values.counts));
@@ -671,60 +662,8 @@ void GridWidget::openFilterBuilder()
 
 void GridWidget::showColumnMenu(int column, const QPoint& globalPos)
 {
-    const QString field = m_engine.fieldName(column);
-    QMenu menu(this);
-    if (!field.isEmpty()) {
-        menu.addAction(QStringLiteral("Sort Ascending"), this,
-                       [this, field] { setSortOrder(field, Qt::AscendingOrder); });
-        menu.addAction(QStringLiteral("Sort Descending"), this,
-                       [this, field] { setSortOrder(field, Qt::DescendingOrder); });
-    }
-    menu.addAction(QStringLiteral("Clear Sorting"), this, &GridWidget::clearSort);
-    menu.addSeparator();
-    if (!field.isEmpty())
-        menu.addAction(QStringLiteral("Group By This Column"), this,
-                       [this, field] { groupBy(field); });
-    for (const QString& grouped : m_engine.groupFields())
-        menu.addAction(QStringLiteral("Ungroup ") + menuText(grouped), this,
-                       [this, grouped] { ungroup(grouped); });
-    if (!m_engine.groupFields().isEmpty()) {
-        menu.addAction(QStringLiteral("Expand All"), this, &GridWidget::expandAll);
-        menu.addAction(QStringLiteral("Collapse All"), this, &GridWidget::collapseAll);
-    }
-    menu.addSeparator();
-    if (!field.isEmpty())
-        menu.addAction(QStringLiteral("Filter Values..."), this,
-                       [this, column] { openValueFilter(column); });
-    menu.addAction(QStringLiteral("Filter Builder..."), this, &GridWidget::openFilterBuilder);
-    if (m_engine.hasFilter())
-        menu.addAction(QStringLiteral("Clear Filter"), this, &GridWidget::clearFilter);
-    menu.addSeparator();
-    if (!field.isEmpty()) {
-        menu.addAction(QStringLiteral("Best fit"), this, [this, column] { bestFit(column); });
-        menu.addAction(QStringLiteral("Keep columns up to here in view"), this,
-                       [this, field] { freezeColumnsUpTo(field); });
-    }
-    if (!m_frozenField.isEmpty())
-        menu.addAction(QStringLiteral("Unfreeze"), this, [this] { freezeColumnsUpTo({}); });
-    addColumnChooser(menu);
+    HeaderMenu menu(*this, column);
     menu.exec(globalPos);
-}
-
-void GridWidget::addColumnChooser(QMenu& menu)
-{
-    // Every column with a tick; unticking hides it, ticking shows it again in its place.
-    QMenu* chooser = menu.addMenu(QStringLiteral("Columns"));
-    const int shown = m_engine.columnCount();
-    for (const QString& field : m_engine.allFields()) {
-        QAction* action = chooser->addAction(menuText(field));
-        action->setCheckable(true);
-        const bool visible = !m_engine.isColumnHidden(field);
-        action->setChecked(visible);
-        // The last column in view stays: a grid without columns has nothing to show or click.
-        action->setEnabled(!(visible && shown == 1 && m_engine.columnOf(field) == 0));
-        connect(action, &QAction::triggered, this,
-                [this, field](bool checked) { setColumnHidden(field, !checked); });
-    }
 }
 
 // --- Geometry ---------------------------------------------------------------------------------

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QMenu;
 class QScrollBar;
 
 namespace grid {
@@ -147,7 +146,6 @@ private:
     void updateTabOrder();
     void showColumnMenu(int column, const QPoint& globalPos);
     void dropHeader(int logical, const QPoint& globalPos);
-    void addColumnChooser(QMenu& menu);
     int shownColumnWidth(int column) const;
     void syncFrozenColumns();
     QStringList visibleFields() const;

@@ -11,6 +11,7 @@
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridTableView.h"
 #include "grid/view/GridWidget.h"
+#include "grid/view/HeaderMenu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -179,6 +180,8 @@ private slots:
     void frozenColumnsStayInPlaceOnAHorizontalScroll();
     void frozenColumnsFollowTheKeyboardAndChanges();
     void columnMenuFromTheKeyboard();
+    void menuOffersWhatTheStateAllows_data();
+    void menuOffersWhatTheStateAllows();
     void cutShortTextShowsWholeAsATooltip();
     void typedFilterKeepsItsColumnInView_data();
     void typedFilterKeepsItsColumnInView();
@@ -425,6 +428,77 @@ void ColumnsTest::columnMenuFromTheKeyboard()
         QVERIFY(pick.picked);
     }
     QCOMPARE(f.grid->frozenField(), QString());
+}
+
+void ColumnsTest::menuOffersWhatTheStateAllows_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("field"); // the column the menu opens on; empty: beyond the last
+    QTest::addColumn<QStringList>("items");
+    const QStringList sort{"Sort Ascending", "Sort Descending", "Clear Sorting"};
+    const QStringList filter{"Filter Values...", "Filter Builder..."};
+    const QStringList column{"Best fit", "Keep columns up to here in view"};
+    QTest::newRow("plain") << ""
+                           << "s1"
+                           << sort + QStringList{"Group By This Column"} + filter + column
+                                  + QStringList{"Columns"};
+    QTest::newRow("beyond the last column")
+        << ""
+        << "" << QStringList{"Clear Sorting", "Filter Builder...", "Columns"};
+    // A field's "&" shows as itself, not as a shortcut mark.
+    QTest::newRow("grouped, filtered, frozen")
+        << "grouped filtered frozen"
+        << "s1"
+        << sort + QStringList{"Group By This Column", "Ungroup s&&2", "Expand All", "Collapse All"}
+               + filter + QStringList{"Clear Filter"} + column + QStringList{"Unfreeze", "Columns"};
+}
+
+// The items of the header's menu for each state, and each one doing what it says.
+void ColumnsTest::menuOffersWhatTheStateAllows()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, field);
+    QFETCH(QStringList, items);
+    Fixture f;
+    std::vector<gridtest::ColumnDef> columns{{"s1", ValueKind::Float}, {"s&2", ValueKind::Float}};
+    f.grid->setColumns({{"s1", 80}, {"s&2", 80}});
+    f.grid->setTable(makeTable(columns, {{1.0, 2.0}, {3.0, 2.0}}));
+    if (state.contains("grouped"))
+        f.grid->groupBy("s&2");
+    if (state.contains("filtered"))
+        f.grid->setFilterRowText("s1", "3");
+    if (state.contains("frozen"))
+        f.grid->freezeColumnsUpTo("s1");
+
+    grid::HeaderMenu menu(*f.grid, field.isEmpty() ? -1 : f.column(field));
+    QStringList shown;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator())
+            shown.append(action->text());
+    QCOMPARE(shown, items);
+
+    const auto trigger = [&menu](const QString& text) {
+        for (QAction* action : menu.actions())
+            if (action->text() == text)
+                action->trigger();
+    };
+    if (field.isEmpty())
+        return;
+    trigger("Sort Descending");
+    QCOMPARE(f.grid->engine().sortOrder(field), std::optional(Qt::DescendingOrder));
+    if (state.isEmpty()) {
+        trigger("Keep columns up to here in view");
+        QCOMPARE(f.grid->frozenField(), field);
+        trigger("Group By This Column");
+        QCOMPARE(f.grid->engine().groupFields(), QStringList{field});
+    } else {
+        trigger("Clear Filter");
+        QVERIFY(!f.grid->engine().hasFilter());
+        trigger("Ungroup s&&2");
+        QCOMPARE(f.grid->engine().groupFields(), QStringList{});
+        trigger("Unfreeze");
+        QCOMPARE(f.grid->frozenField(), QString());
+    }
 }
 
 void ColumnsTest::cutShortTextShowsWholeAsATooltip()

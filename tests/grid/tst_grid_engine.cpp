@@ -1,4 +1,4 @@
-// The grid engine without widgets: filter, sort, group, display texts, widths, footer.
+// The grid engine without widgets: filter, sort, group, display texts, widths, number patterns.
 
 #include "grid/GridTestTables.h"
 #include "grid/engine/GridEngine.h"
@@ -88,10 +88,8 @@ private slots:
     void displayTextsByType();
     void defaultWidths_data();
     void defaultWidths();
-    void footerSumsOverFilteredRows();
     void numberPatterns_data();
     void numberPatterns();
-    void distinctValuesSortedWithBlanks();
     void noTableKeepsHeadersAndState();
 };
 
@@ -648,30 +646,6 @@ void GridEngineTest::defaultWidths()
     QCOMPARE(engine.defaultColumnWidth(0, zeroWidth), width);
 }
 
-void GridEngineTest::footerSumsOverFilteredRows()
-{
-    grid::GridEngine engine;
-    engine.setLocale(romanian);
-    engine.setTable(makeTable({{"ore", ValueKind::Float}, {"dept", ValueKind::Text, 5}},
-                              {{1000.4, std::string("a")},
-                               {Cell{}, std::string("a")},
-                               {234567.2, std::string("b")},
-                               {0.5, std::string("a")}}));
-    QVERIFY(!engine.hasFooter());
-    engine.setFooterSummary("ore", "#,##0");
-    QVERIFY(engine.hasFooter());
-    QCOMPARE(engine.footerText(0), QString("235.568"));
-    QCOMPARE(engine.footerText(1), QString());
-    engine.setFilterRowText("dept", "a");
-    QCOMPARE(engine.footerText(0), QString("1.001"));
-    engine.setFilterRowText("dept", "zzz");
-    QCOMPARE(engine.footerSum(0), std::nullopt);
-    QCOMPARE(engine.footerText(0), QString());
-    engine.setLocale(american);
-    engine.clearFilter();
-    QCOMPARE(engine.footerText(0), QString("235,568"));
-}
-
 void GridEngineTest::numberPatterns_data()
 {
     QTest::addColumn<double>("value");
@@ -723,31 +697,6 @@ void GridEngineTest::numberPatterns()
     QCOMPARE(grid::formatNumberPattern(value, pattern, american), us);
 }
 
-void GridEngineTest::distinctValuesSortedWithBlanks()
-{
-    grid::GridEngine engine;
-    engine.setLocale(romanian);
-    engine.setTable(
-        makeTable({{"t", ValueKind::Text, 9}, {"n", ValueKind::Float}, {"d", ValueKind::Date}},
-                  {{std::string("Tudor"), 2.0, QDate(2025, 1, 2)},
-                   {std::string(""), 0.1 + 0.2, Cell{}},
-                   {std::string("Șerban"), 2.0, QDate(2024, 1, 2)},
-                   {std::string("Sandu"), 0.3, QDate(2025, 1, 2)},
-                   {std::string("Tudor"), Cell{}, QDate(2024, 1, 2)}}));
-    QCOMPARE(engine.distinctValues(0), (QStringList{"", "Sandu", "Șerban", "Tudor"}));
-    QCOMPARE(engine.distinctValues(1), (QStringList{"", "0,3", "2"}));
-    QCOMPARE(engine.distinctValues(2), (QStringList{"", "02.01.2024", "02.01.2025"}));
-    // The picked values come back as a list filter.
-    engine.setColumnFilter("n", grid::ColumnFilter::inList({"0,3"}));
-    QCOMPARE(engine.filteredRowCount(), 2);
-    // Values that differ only in case are one choice, as the filter they make ignores case.
-    grid::GridEngine cased;
-    cased.setTable(makeTable({{"n", ValueKind::Text, 10}},
-                             {{std::string("Ana")}, {std::string("ana")}, {std::string("Bob")}}));
-    QCOMPARE(cased.distinctValues(0).size(), 2);
-    QVERIFY(cased.distinctValues(0).contains("Bob"));
-}
-
 void GridEngineTest::noTableKeepsHeadersAndState()
 {
     grid::GridEngine engine;
@@ -759,7 +708,7 @@ void GridEngineTest::noTableKeepsHeadersAndState()
     engine.toggleSort("b");
     engine.groupBy("b");
     QCOMPARE(engine.rowCount(), 0);
-    QCOMPARE(engine.distinctValues(0), QStringList{});
+    QCOMPARE(engine.valueList(0).values(), QStringList{});
     // A field the table lacks shows as nulls and does not break filters or groups.
     engine.setTable(
         makeTable({{"a", ValueKind::Text, 3}}, {{std::string("x")}, {std::string("y")}}));

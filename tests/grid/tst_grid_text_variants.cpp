@@ -139,7 +139,7 @@ void TextVariantsTest::dropDownListsOneValueInTheFirstRowsSpelling()
     grid::GridEngine engine;
     engine.setLocale(romanian);
     engine.setTable(names());
-    const grid::GridEngine::ValueCounts values = engine.distinctValueCounts(0);
+    const grid::ValueList::Counts values = engine.valueList(0).counts();
     // Case and spelling aside, "Ştefan" is three rows; the first row writes it with a cedilla.
     QCOMPARE(values.values, (QStringList{"Stefan", q(cedillaStefan), "Tudor", q(cedillaTutu)}));
     QCOMPARE(values.counts, (std::vector<int>{1, 3, 1, 2}));
@@ -152,8 +152,8 @@ void TextVariantsTest::dropDownListsOneValueInTheFirstRowsSpelling()
     later.setLocale(romanian);
     later.setTable(makeTable({{"nume", ValueKind::Text, 20}},
                              {{commaTutu}, {std::string("\u0163u\u0163u")}, {cedillaTutu}}));
-    QCOMPARE(later.distinctValueCounts(0).values, QStringList{q(commaTutu)});
-    QCOMPARE(later.distinctValueCounts(0).counts, std::vector<int>{3});
+    QCOMPARE(later.valueList(0).values(), QStringList{q(commaTutu)});
+    QCOMPARE(later.valueList(0).counts().counts, std::vector<int>{3});
 }
 
 void TextVariantsTest::groupingMakesOneGroupOfBothSpellings()

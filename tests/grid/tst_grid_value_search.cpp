@@ -179,7 +179,7 @@ void ValueSearchTest::valuesWithTheirRowCounts()
     grid::GridEngine engine;
     engine.setLocale(romanian);
     engine.setTable(people());
-    const grid::GridEngine::ValueCounts found = engine.distinctValueCounts(engine.columnOf(field));
+    const grid::ValueList::Counts found = engine.valueList(engine.columnOf(field)).counts();
     QCOMPARE(found.counts, std::vector<int>(counts.begin(), counts.end()));
     QCOMPARE(found.values.size(), values.size());
 

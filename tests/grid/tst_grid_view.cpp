@@ -235,6 +235,7 @@ private slots:
     void headerDropDownKeepsATypedFilter();
     void pageButtonsMoveByTheRowsShown();
     void footerSummaryIsReadable();
+    void groupRowShowsAndReadsItsTotal();
     void everyControlHasAnAccessibleName();
     void tabWalksThePartsInOrder();
     void filterRowAndFooterFollowTheColumns();
@@ -812,6 +813,18 @@ void GridViewTest::footerSummaryIsReadable()
     f.grid->setFilterRowText("dept", "hr");
     QCOMPARE(total->text(), QString("6"));
     QCOMPARE(f.grid->footer()->cell("nume")->text(), QString());
+}
+
+void GridViewTest::groupRowShowsAndReadsItsTotal()
+{
+    Fixture f;
+    f.grid->setFooterSummary("marca", "#,##0");
+    f.grid->groupBy("dept");
+    f.grid->setFilterRowText("nume", "_%");
+    const QModelIndex group = f.model()->index(1, 0);
+    QVERIFY(group.data(grid::GridItemModel::IsGroupRowRole).toBool());
+    QCOMPARE(group.data().toString(), QString("dept : IT (2; marca: 4)"));
+    QCOMPARE(group.data(Qt::AccessibleTextRole).toString(), group.data().toString());
 }
 
 void GridViewTest::everyControlHasAnAccessibleName()
