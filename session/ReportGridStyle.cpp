@@ -53,5 +53,11 @@ grid::GridStyleSheet reportGridStyleSheet()
     sheet.setStyle(E::Indicator, {sky, {}, {}});
     sheet.setStyle(E::Preview, {infoYellow, navy, msSansSerif(true)});
     sheet.setStyle(E::Selection, {royal, white, {}});
+    // The lines and marks no element's style colours, in the same blues and gold.
+    using M = grid::GridMark;
+    sheet.setMarkColor(M::Lines, QColor(0xB8, 0xC8, 0xDC));
+    sheet.setMarkColor(M::Glyphs, QColor(0x1F, 0x3F, 0x7F));
+    sheet.setMarkColor(M::GroupLevels, QColor(0x1C, 0x3F, 0x7A));
+    sheet.setMarkColor(M::FilteredArrow, gold);
     return sheet;
 }

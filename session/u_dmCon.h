@@ -2,7 +2,7 @@
 
 #include "db/PgConnection.h"
 #include "db/PgQuery.h"
-#include "grid/view/GridStyleSheet.h"
+#include "grid/style/GridStyleSheet.h"
 #include "session/DeploymentSettings.h"
 
 #include <QObject>

@@ -1,7 +1,5 @@
 #include "grid/view/FilterRow.h"
 
-#include "grid/view/GridLines.h"
-
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -129,6 +127,12 @@ void FilterRow::stepEditor(QObject* from, int step)
         emit leaveRequested();
 }
 
+void FilterRow::applyGridStyleSheet(const GridStyleSheet& sheet)
+{
+    m_sheet = sheet;
+    update();
+}
+
 bool FilterRow::showsPlaceholder() const
 {
     for (const QLineEdit* edit : m_editors)
@@ -140,14 +144,16 @@ bool FilterRow::showsPlaceholder() const
 void FilterRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.setPen(gridLineColor);
+    // The editors' own background is see-through: the row's is the palette's, as a text box's.
+    const QColor background = palette().color(QPalette::Base);
+    painter.fillRect(rect(), background);
+    painter.setPen(m_sheet.markColor(GridMark::Lines, palette()));
     for (int x : m_boundaries)
         painter.drawLine(x, 0, x, height() - 1);
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     if (showsPlaceholder()) {
         painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.fillRect(rect().adjusted(0, 0, 0, -1), Qt::white);
+        painter.fillRect(rect().adjusted(0, 0, 0, -1), background);
         painter.drawText(rect().adjusted(4, 0, -4, -1), Qt::AlignLeft | Qt::AlignVCenter,
                          placeholderText());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/style/GridStyleSheet.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
@@ -33,6 +35,8 @@ public:
     void placeEditors(const QHeaderView* header);
     QString placeholderText() const;
     int preferredHeight() const;
+    // The row takes the grid's line colour, so that it reads as part of the table.
+    void applyGridStyleSheet(const GridStyleSheet& sheet);
 
 signals:
     void filterEdited(const QString& field, const QString& text);
@@ -57,6 +61,7 @@ private:
     QStringList m_fields;
     QHash<QString, QLineEdit*> m_editors;
     QList<int> m_boundaries; // right edges of the columns, for the grid lines
+    GridStyleSheet m_sheet;
 };
 
 } // namespace grid

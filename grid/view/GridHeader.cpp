@@ -70,6 +70,7 @@ void GridHeader::applyGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_background = sheet.background(GridElement::Header, palette().color(QPalette::Button));
     m_text = sheet.textColor(GridElement::Header, palette().color(QPalette::ButtonText));
+    m_filteredArrow = sheet.markColor(GridMark::FilteredArrow, palette());
     m_font = sheet.font(GridElement::Header, font());
     setFont(m_font);
     QPalette pal = palette();
@@ -165,13 +166,13 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
 
 void GridHeader::paintFilterButton(QPainter* painter, const QRect& section, int logicalIndex) const
 {
-    // A small arrow, gold while the column is filtered.
+    // A small arrow, in a colour of its own while the column is filtered.
     const QPoint c = filterButtonRect(section).center();
     QPolygon arrow;
     arrow << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1)
           << QPoint(c.x(), c.y() + 2);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(m_filtered.contains(logicalIndex) ? QColor(0xFE, 0xD5, 0x47) : m_text);
+    painter->setBrush(m_filtered.contains(logicalIndex) ? m_filteredArrow : m_text);
     painter->drawPolygon(arrow);
 }
 

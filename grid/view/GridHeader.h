@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/view/GridStyleSheet.h"
+#include "grid/style/GridStyleSheet.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -70,6 +70,7 @@ private:
     int m_filterRowHeight = 0;
     QColor m_background;
     QColor m_text;
+    QColor m_filteredArrow;
     QFont m_font;
     QHash<int, Qt::SortOrder> m_sortMarks;
     QSet<int> m_filtered;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/view/GridStyleSheet.h"
+#include "grid/style/GridStyleSheet.h"
 
 #include <QAbstractTableModel>
 

@@ -1,5 +1,6 @@
 #include "grid/view/GridNavigator.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -56,7 +57,7 @@ QPolygonF triangle(double tipX, double baseX, double cy, double half)
 
 // Draws the glyph of a button into a 16x16 box. Kept as vector drawing so that the glyphs
 // need no image files and stay sharp at any scale.
-void drawGlyph(QPainter& p, NavigatorButton which)
+void drawGlyph(QPainter& p, NavigatorButton which, const QColor& hole)
 {
     const double c = glyphSize / 2.0;
     switch (which) {
@@ -120,7 +121,7 @@ void drawGlyph(QPainter& p, NavigatorButton which)
         p.drawPolygon(QPolygonF(
             {QPointF(4, 2), QPointF(12, 2), QPointF(12, 14), QPointF(8, 10.5), QPointF(4, 14)}));
         if (which == NavigatorButton::GotoBookmark) {
-            p.setBrush(Qt::white);
+            p.setBrush(hole);
             p.drawPolygon(triangle(10.5, 6, 6.5, 2.5));
         }
         break;
@@ -132,7 +133,7 @@ void drawGlyph(QPainter& p, NavigatorButton which)
     }
 }
 
-QIcon glyphIcon(NavigatorButton which)
+QIcon glyphIcon(NavigatorButton which, const QColor& ink, const QColor& hole)
 {
     QPixmap pixmap(glyphSize * 2, glyphSize * 2);
     pixmap.setDevicePixelRatio(2);
@@ -140,8 +141,8 @@ QIcon glyphIcon(NavigatorButton which)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1F, 0x3F, 0x7F));
-    drawGlyph(p, which);
+    p.setBrush(ink);
+    drawGlyph(p, which, hole);
     return QIcon(pixmap);
 }
 
@@ -161,7 +162,6 @@ GridNavigator::GridNavigator(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < navigatorButtonCount; ++i) {
         const auto which = NavigatorButton(i);
         auto* button = new QToolButton(this);
-        button->setIcon(glyphIcon(which));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::TabFocus);
         button->setToolTip(navigatorButtonName(which));
@@ -188,7 +188,30 @@ GridNavigator::GridNavigator(QWidget* parent) : QWidget(parent)
     layout->addSpacing(6);
     layout->addWidget(m_info);
     layout->addStretch(1);
+    applyGridStyleSheet(GridStyleSheet());
     setPosition(-1, 0);
+}
+
+void GridNavigator::applyGridStyleSheet(const GridStyleSheet& sheet)
+{
+    m_sheet = sheet;
+    drawGlyphs();
+}
+
+void GridNavigator::drawGlyphs()
+{
+    // The mark inside a glyph (the bookmark's arrow) is cut out of it in the palette's base.
+    const QColor ink = m_sheet.markColor(GridMark::Glyphs, palette());
+    const QColor hole = palette().color(QPalette::Base);
+    for (int i = 0; i < navigatorButtonCount; ++i)
+        m_buttons[std::size_t(i)]->setIcon(glyphIcon(NavigatorButton(i), ink, hole));
+}
+
+void GridNavigator::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        drawGlyphs(); // a theme's colours reach the pictures too
 }
 
 void GridNavigator::setPosition(qsizetype focusedRow, qsizetype rowCount)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/style/GridStyleSheet.h"
+
 #include <QWidget>
 
 #include <array>
@@ -56,15 +58,22 @@ public:
     void setRefreshEnabled(bool enabled);
     QString infoText() const;
     QLabel* infoPanel() const { return m_info; }
+    // The buttons' pictures take the sheet's glyph colour, or else the palette's.
+    void applyGridStyleSheet(const GridStyleSheet& sheet);
 
 signals:
     void clicked(grid::NavigatorButton which);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void updateEnabled();
+    void drawGlyphs();
 
     std::array<QToolButton*, navigatorButtonCount> m_buttons{};
     QLabel* m_info = nullptr;
+    GridStyleSheet m_sheet;
     qsizetype m_focusedRow = -1;
     qsizetype m_rowCount = 0;
     qsizetype m_recordNumber = 0;

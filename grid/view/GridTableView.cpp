@@ -4,7 +4,6 @@
 #include "grid/view/GridCellDelegate.h"
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridItemModel.h"
-#include "grid/view/GridLines.h"
 #include "grid/view/IndicatorHeader.h"
 
 #include <QAbstractButton>
@@ -104,7 +103,7 @@ void GridTableView::applyGridStyleSheet(const GridStyleSheet& sheet)
     pal.setColor(QPalette::Base, background);
     pal.setColor(QPalette::Window, background);
     // The table draws its grid lines in the palette's Mid colour under the common styles.
-    pal.setColor(QPalette::Mid, gridLineColor);
+    pal.setColor(QPalette::Mid, sheet.markColor(GridMark::Lines, pal));
     setPalette(pal);
     viewport()->update();
 }
@@ -175,16 +174,23 @@ void GridTableView::paintGroupRow(QPainter& painter, int row) const
                      rowHeight(row));
     painter.save();
     painter.fillRect(rect.adjusted(0, 0, -1, -1), colors.background);
-    painter.setPen(gridLineColor);
+    painter.setPen(m_sheet.markColor(GridMark::Lines, palette()));
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     painter.drawLine(rect.topRight(), rect.bottomRight());
 
-    // The expand/collapse box with a minus or plus.
+    // The expand/collapse box with a minus or plus, drawn as a text box of the theme would be
+    // (the view's own Base colour is the sheet's background): its frame halfway between the
+    // theme's text and base colours.
     const QRect box = groupButtonRect(row);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    painter.fillRect(box, Qt::white);
+    const QPalette theme = QApplication::palette(this);
+    const QColor boxBase = theme.color(QPalette::Base);
+    const QColor sign = theme.color(QPalette::Text);
+    painter.setPen(QColor((boxBase.red() + sign.red() + 1) / 2,
+                          (boxBase.green() + sign.green() + 1) / 2,
+                          (boxBase.blue() + sign.blue() + 1) / 2));
+    painter.fillRect(box, boxBase);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
-    painter.setPen(Qt::black);
+    painter.setPen(sign);
     const QPoint c = box.adjusted(0, 0, -1, -1).center();
     painter.drawLine(c.x() - 2, c.y(), c.x() + 2, c.y());
     if (!index.data(GridItemModel::GroupExpandedRole).toBool())

@@ -360,6 +360,8 @@ void GridWidget::setGridStyleSheet(const GridStyleSheet& sheet)
     m_groupBox->applyGridStyleSheet(sheet);
     m_filterPanel->applyGridStyleSheet(sheet);
     m_footer->applyGridStyleSheet(sheet);
+    m_filterRow->applyGridStyleSheet(sheet);
+    m_navigator->applyGridStyleSheet(sheet);
     header()->setFilterRowHeight(m_filterRow->preferredHeight());
     m_syncing = true;
     applyColumnWidths(); // the Content font sizes the default widths

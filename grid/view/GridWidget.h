@@ -2,7 +2,7 @@
 
 #include "grid/engine/Filter.h"
 #include "grid/engine/GridEngine.h"
-#include "grid/view/GridStyleSheet.h"
+#include "grid/style/GridStyleSheet.h"
 #include "table/Table.h"
 #include "table/ValueKind.h"
 

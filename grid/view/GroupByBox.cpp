@@ -11,10 +11,6 @@
 
 namespace grid {
 
-namespace {
-const QColor lineColor(0x1C, 0x3F, 0x7A);
-} // namespace
-
 GroupByBox::GroupByBox(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Group by box"));
@@ -51,6 +47,7 @@ void GroupByBox::applyGridStyleSheet(const GridStyleSheet& sheet)
     m_chipBackground = sheet.background(GridElement::Header, palette().color(QPalette::Button));
     m_chipText = sheet.textColor(GridElement::Header, palette().color(QPalette::ButtonText));
     m_chipFont = sheet.font(GridElement::Header, font());
+    m_chipBorder = sheet.markColor(GridMark::GroupLevels, palette());
     rebuild();
     update();
 }
@@ -92,7 +89,7 @@ void GroupByBox::rebuild()
         chip->setStyleSheet(
             QStringLiteral(
                 "QToolButton{background:%1;color:%2;border:1px solid %3;padding:3px 8px;}")
-                .arg(m_chipBackground.name(), m_chipText.name(), lineColor.name()));
+                .arg(m_chipBackground.name(), m_chipText.name(), m_chipBorder.name()));
         connect(chip, &QToolButton::clicked, this, [this, level] { emit orderReversed(level); });
         chip->installEventFilter(this);
         m_layout->insertWidget(level, chip);
@@ -217,7 +214,7 @@ void GroupByBox::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), m_background);
     // Levels are joined by a thin line, showing that each groups within the one before.
-    p.setPen(lineColor);
+    p.setPen(m_chipBorder);
     for (int i = 1; i < m_chips.size(); ++i) {
         const QRect a = m_chips[i - 1]->geometry();
         const QRect b = m_chips[i]->geometry();
@@ -232,7 +229,7 @@ void GroupByBox::paintEvent(QPaintEvent*)
             x = m_chips[m_dropLevel]->geometry().left() - 5;
         else if (!m_chips.isEmpty())
             x = m_chips.last()->geometry().right() + 5;
-        p.fillRect(QRect(x - 1, 3, 3, height() - 6), lineColor);
+        p.fillRect(QRect(x - 1, 3, 3, height() - 6), m_chipBorder);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/view/GridStyleSheet.h"
+#include "grid/style/GridStyleSheet.h"
 
 #include <QList>
 #include <QStringList>
@@ -66,6 +66,7 @@ private:
     QColor m_background;
     QColor m_chipBackground;
     QColor m_chipText;
+    QColor m_chipBorder;
     QFont m_chipFont;
     int m_dropLevel = -1;
     // A level's button being pressed or carried.

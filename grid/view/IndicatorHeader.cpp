@@ -22,6 +22,7 @@ IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, pa
 void IndicatorHeader::applyGridStyleSheet(const GridStyleSheet& sheet)
 {
     m_background = sheet.background(GridElement::Indicator, palette().color(QPalette::Button));
+    m_arrow = sheet.textColor(GridElement::Indicator, palette().color(QPalette::ButtonText));
     viewport()->update();
 }
 
@@ -60,7 +61,7 @@ void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int log
         arrow << QPoint(c.x() - 2, c.y() - 4) << QPoint(c.x() + 2, c.y())
               << QPoint(c.x() - 2, c.y() + 4);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(Qt::black);
+        painter->setBrush(m_arrow);
         painter->drawPolygon(arrow);
     }
     painter->restore();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/view/GridStyleSheet.h"
+#include "grid/style/GridStyleSheet.h"
 
 #include <QHeaderView>
 
@@ -25,6 +25,7 @@ protected:
 
 private:
     QColor m_background;
+    QColor m_arrow;
     int m_focusedRow = -1;
 };
 

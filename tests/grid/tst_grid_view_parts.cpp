@@ -2,10 +2,11 @@
 // filter builder and the export.
 
 #include "grid/GridTestTables.h"
+#include "grid/style/GridStyleSheet.h"
 #include "grid/view/FilterBuilderDialog.h"
 #include "grid/view/FilterRow.h"
 #include "grid/view/GridHeader.h"
-#include "grid/view/GridStyleSheet.h"
+#include "grid/view/GridNavigator.h"
 #include "grid/view/GridTableView.h"
 #include "grid/view/GridWidget.h"
 
@@ -55,8 +56,12 @@ void GridViewPartsTest::withoutASheetThePaletteColorsTheGrid()
     QPalette palette = window.palette();
     const QColor base(0x12, 0x34, 0x56);
     const QColor button(0x65, 0x43, 0x21);
+    const QColor mid(0x21, 0x87, 0x65);
+    const QColor buttonText(0x56, 0x78, 0x12);
     palette.setColor(QPalette::Base, base);
     palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::Mid, mid);
+    palette.setColor(QPalette::ButtonText, buttonText);
     window.setPalette(palette);
     window.resize(400, 300);
     auto* grid = new grid::GridWidget(&window);
@@ -84,6 +89,26 @@ void GridViewPartsTest::withoutASheetThePaletteColorsTheGrid()
     QCOMPARE(sections.pixelColor(QPoint(int((header->sectionViewportPosition(0) + 3) * ratio),
                                         int((header->sectionHeight() - 3) * ratio))),
              button);
+
+    // The lines and marks too: the filter row's background and lines, the navigator's glyphs.
+    grid::FilterRow* filterRow = grid->filterRow();
+    const QImage filters = filterRow->grab().toImage();
+    QCOMPARE(filters.pixelColor(QPoint(int((filterRow->width() - 3) * ratio),
+                                       int(filterRow->height() / 2 * ratio))),
+             base);
+    QCOMPARE(filters.pixelColor(QPoint(int(filterRow->width() / 2 * ratio),
+                                       int((filterRow->height() - 1) * ratio))),
+             mid);
+    const QImage glyph =
+        grid->navigator()->button(grid::NavigatorButton::Filter)->icon().pixmap(16).toImage();
+    QCOMPARE(glyph.pixelColor(glyph.width() / 2, glyph.height() / 4), buttonText);
+    // A sheet's colour for them comes first.
+    grid::GridStyleSheet sheet;
+    sheet.setMarkColor(grid::GridMark::Glyphs, QColor(Qt::red));
+    grid->setGridStyleSheet(sheet);
+    const QImage red =
+        grid->navigator()->button(grid::NavigatorButton::Filter)->icon().pixmap(16).toImage();
+    QCOMPARE(red.pixelColor(red.width() / 2, red.height() / 4), QColor(Qt::red));
 }
 
 void GridViewPartsTest::builderRoundTripsConditions()

@@ -2,7 +2,7 @@
 // connections give the servers.
 
 #include "db/PgQuery.h"
-#include "grid/view/GridStyleSheet.h"
+#include "grid/style/GridStyleSheet.h"
 #include "session/u_dmCon.h"
 #include "support/TestEnv.h"
 
