@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <limits>
+
 namespace grid {
 
 FilterRow::FilterRow(QWidget* parent) : QWidget(parent)
@@ -30,6 +32,9 @@ QLineEdit* FilterRow::createEditor(const QString& field)
     edit->setAccessibleName(field + QStringLiteral(" filter"));
     edit->setPlaceholderText(placeholderText());
     edit->setClearButtonEnabled(false);
+    // A pasted value is taken whole: a line edit would cut it at 32,767 characters without a
+    // word, and a pattern cut short is another pattern (its closing "%" gone).
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setFocusPolicy(Qt::ClickFocus);
     // The row draws the placeholder once across its width; each editor keeps it only as its
     // accessible hint, so it is drawn invisible here.

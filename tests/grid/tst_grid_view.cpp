@@ -233,6 +233,7 @@ private slots:
     void bookmarkReturnsToItsRow();
     void headerDropDownPicksValues();
     void headerDropDownKeepsATypedFilter();
+    void pastedFilterTextIsTakenWhole();
     void pageButtonsMoveByTheRowsShown();
     void footerSummaryIsReadable();
     void groupRowShowsAndReadsItsTotal();
@@ -731,6 +732,21 @@ void GridViewTest::headerDropDownPicksValues()
     popup->okButton()->click();
     QCOMPARE(f.rows(), 5);
     QVERIFY(!f.grid->engine().hasFilter());
+}
+
+void GridViewTest::pastedFilterTextIsTakenWhole()
+{
+    Fixture f;
+    // Longer than a line edit takes by default: cut at 32,767 characters the pattern would end
+    // in "x" and keep the row whose note is "x"; whole, it ends in "xyz" and keeps none.
+    const QString pasted = QString(32766, u'%') + QStringLiteral("xyz");
+    QLineEdit* editor = f.filterEditor("note");
+    editor->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text().size(), pasted.size());
+    QCOMPARE(f.grid->engine().filterRowText("note"), pasted);
+    QCOMPARE(f.rows(), 0);
 }
 
 void GridViewTest::headerDropDownKeepsATypedFilter()
