@@ -8,11 +8,11 @@
 #include "reports/ReportGrid.h"
 
 ReportLoader::ReportLoader(QWidget* window, db::PgQuery& query, grid::GridWidget* grid,
-                           const QList<QWidget*>& controls)
+                           ReportActivity* activity)
     : QObject(window),
       m_query(query),
       m_grid(grid),
-      m_activity(new ReportActivity(window, grid, controls)),
+      m_activity(activity),
       m_strip(new LoadProgressStrip(grid))
 {
     connect(&query, &db::PgQuery::rowsFetched, m_strip, &LoadProgressStrip::setRows);

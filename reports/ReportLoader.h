@@ -2,7 +2,6 @@
 
 #include "db/PgQuery.h"
 
-#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -27,15 +26,14 @@ public:
         std::function<void()> cancelled;
     };
 
-    // controls: the window's controls that wait while it is busy (see ReportActivity).
+    // activity: the window's busy state, which its export shares.
     ReportLoader(QWidget* window, db::PgQuery& query, grid::GridWidget* grid,
-                 const QList<QWidget*>& controls);
+                 ReportActivity* activity);
 
     // Opens the query, or re-runs it when open. Does nothing while the window is busy.
     void load(Outcomes outcomes = {});
     void cancel();
 
-    ReportActivity* activity() const { return m_activity; }
     LoadProgressStrip* strip() const { return m_strip; }
 
 private:

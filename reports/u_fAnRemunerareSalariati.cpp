@@ -4,10 +4,8 @@
 #include "platform/ErrorDisplay.h"
 #include "platform/LinkLabel.h"
 #include "platform/ShortDate.h"
-#include "reports/ReportExport.h"
-#include "reports/ReportLoader.h"
-#include "reports/ReportStatements.h"
-#include "reports/ReportWindow.h"
+#include "reports/ReportController.h"
+#include "reports/definitions/RemunerareSalariatiDefinition.h"
 #include "session/u_dmCon.h"
 
 #include <QDateEdit>
@@ -37,7 +35,6 @@ TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataMod
       dmCon(dataModule)
 {
     setupUi(this);
-    SaveDialog1 = createSaveDialog(this);
 
     // The designed width fits a short numeric date; a format with month names, or a wider
     // font, widens the box and moves what stands beside it rather than cut the year off.
@@ -46,19 +43,17 @@ TfAnRemunerareSalariati::TfAnRemunerareSalariati(QWidget* owner, TdmCon* dataMod
         platform::widenInRow(*box, platform::dateBoxWidthFor(*box));
     }
 
-    configureAnalizaIstStat(dsAnalizaIstStat);
     for (QLabel* label : {Label11, Label15})
         label->adjustSize();
-    const ReportWindowParts parts{this,  &dsAnalizaIstStat, cxGrid1, cxButton2, cxButton3, Label2,
-                                  Label1};
-    dsouAnalizaIstStat = setUpReportWindow(
-        parts, *dmCon, analizaIstStatGridColumns(), QStringLiteral("dsouAnalizaIstStat"),
-        {[this] { cxButton2Click(); }, [this] { cxButton3Click(); }, [this] { Label1Click(); }});
-    const ReportBackgroundWork work =
-        setUpBackgroundWork(parts, {cxDateEditDataIncep, cxDateEditDataSfarsit});
-    m_loader = work.loader;
-    m_export = work.exporter;
-    cxGrid1->setFooterSummary(QStringLiteral("ore_libere_platite"), QStringLiteral("#,##0"));
+    m_report = new ReportController(this, dsAnalizaIstStat, *dmCon, remunerareSalariatiDefinition(),
+                                    {cxGrid1, cxButton2, cxButton3, Label2, Label1});
+    SaveDialog1 = m_report->saveDialog();
+    connect(cxButton2, &QPushButton::clicked, this,
+            platform::guarded([this] { cxButton2Click(); }));
+    connect(cxButton3, &QPushButton::clicked, this,
+            platform::guarded([this] { cxButton3Click(); }));
+    connect(Label1, &platform::LinkLabel::clicked, this,
+            platform::guarded([this] { Label1Click(); }));
     FormCreate();
 }
 
@@ -88,7 +83,7 @@ void TfAnRemunerareSalariati::cxButton2Click()
     firstParam.setDate(first);
     lastParam.setDate(last);
     m_shownRange = {first, last};
-    m_loader->load({[this] {
+    m_report->load({[this] {
                         dsAnalizaIstStat.close();
                         m_shownRange = {};
                     },
@@ -105,11 +100,10 @@ void TfAnRemunerareSalariati::cxButton2Click()
 
 void TfAnRemunerareSalariati::cxButton3Click()
 {
-    exportReport({&dsAnalizaIstStat, cxGrid1, SaveDialog1, Label1,
-                  QStringLiteral("AnRemunerareAng_"), m_export});
+    m_report->exportReport();
 }
 
 void TfAnRemunerareSalariati::Label1Click()
 {
-    openLastExport(*Label1);
+    m_report->openLastFile();
 }

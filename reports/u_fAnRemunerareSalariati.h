@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/PgQuery.h"
-#include "reports/ReportGrid.h"
 #include "ui_u_fAnRemunerareSalariati.h"
 
 #include <QDate>
@@ -10,9 +9,8 @@
 #include <utility>
 
 class QFileDialog;
-class ReportLoader;
+class ReportController;
 class TdmCon;
-class WorkbookExport;
 
 // The remuneration history window: the history rows of a chosen date range in the report grid,
 // with the footer total of paid free hours; "Export Excel" writes the grid's view.
@@ -34,9 +32,7 @@ public:
 
 private:
     TdmCon* dmCon;
-    ReportDataSource* dsouAnalizaIstStat;
-    ReportLoader* m_loader;
-    WorkbookExport* m_export;
+    ReportController* m_report;
     // The dates of the rows the grid holds (none before the first load and after a failed one).
     std::pair<QDate, QDate> m_shownRange;
 };

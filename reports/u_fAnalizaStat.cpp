@@ -2,10 +2,8 @@
 
 #include "platform/ErrorDisplay.h"
 #include "platform/LinkLabel.h"
-#include "reports/ReportExport.h"
-#include "reports/ReportLoader.h"
-#include "reports/ReportStatements.h"
-#include "reports/ReportWindow.h"
+#include "reports/ReportController.h"
+#include "reports/definitions/AnalizaStatDefinition.h"
 #include "session/u_dmCon.h"
 
 TfAnalizaStat::TfAnalizaStat(QWidget* owner, TdmCon* dataModule)
@@ -14,18 +12,15 @@ TfAnalizaStat::TfAnalizaStat(QWidget* owner, TdmCon* dataModule)
       dmCon(dataModule)
 {
     setupUi(this);
-    SaveDialog1 = createSaveDialog(this);
-
-    configureAnalizaStat(dsAnalizaStat);
-    const ReportWindowParts parts{this,      &dsAnalizaStat, cxGrid1,      cxButton2,
-                                  cxButton1, Label6,         LabelPathSave};
-    dsouAnalizaStat = setUpReportWindow(parts, *dmCon, analizaStatGridColumns(),
-                                        QStringLiteral("dsouAnalizaStat"),
-                                        {[this] { cxButton2Click(); }, [this] { cxButton1Click(); },
-                                         [this] { LabelPathSaveClick(); }});
-    const ReportBackgroundWork work = setUpBackgroundWork(parts);
-    m_loader = work.loader;
-    m_export = work.exporter;
+    m_report = new ReportController(this, dsAnalizaStat, *dmCon, analizaStatDefinition(),
+                                    {cxGrid1, cxButton2, cxButton1, Label6, LabelPathSave});
+    SaveDialog1 = m_report->saveDialog();
+    connect(cxButton2, &QPushButton::clicked, this,
+            platform::guarded([this] { cxButton2Click(); }));
+    connect(cxButton1, &QPushButton::clicked, this,
+            platform::guarded([this] { cxButton1Click(); }));
+    connect(LabelPathSave, &platform::LinkLabel::clicked, this,
+            platform::guarded([this] { LabelPathSaveClick(); }));
 }
 
 TfAnalizaStat::~TfAnalizaStat() = default;
@@ -34,16 +29,15 @@ void TfAnalizaStat::cxButton2Click()
 {
     // A second press re-runs the open statement, so the grid keeps the user's filter, sorting
     // and grouping over the new rows. A failed re-run keeps the rows shown before.
-    m_loader->load();
+    m_report->load();
 }
 
 void TfAnalizaStat::cxButton1Click()
 {
-    exportReport({&dsAnalizaStat, cxGrid1, SaveDialog1, LabelPathSave,
-                  QStringLiteral("AnalizaStat_"), m_export});
+    m_report->exportReport();
 }
 
 void TfAnalizaStat::LabelPathSaveClick()
 {
-    openLastExport(*LabelPathSave);
+    m_report->openLastFile();
 }

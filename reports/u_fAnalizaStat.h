@@ -1,15 +1,13 @@
 #pragma once
 
 #include "db/PgQuery.h"
-#include "reports/ReportGrid.h"
 #include "ui_u_fAnalizaStat.h"
 
 #include <QWidget>
 
 class QFileDialog;
-class ReportLoader;
+class ReportController;
 class TdmCon;
-class WorkbookExport;
 
 // The payroll statement window: the current payroll calculation, one row per employee line, in
 // the report grid; "Prezinta date" loads or re-runs it, "Export Excel" writes the grid's view.
@@ -30,7 +28,5 @@ public:
 
 private:
     TdmCon* dmCon;
-    ReportDataSource* dsouAnalizaStat;
-    ReportLoader* m_loader;
-    WorkbookExport* m_export;
+    ReportController* m_report;
 };

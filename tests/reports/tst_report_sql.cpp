@@ -4,7 +4,9 @@
 
 #include "db/PgConnection.h"
 #include "db/PgQuery.h"
-#include "reports/ReportStatements.h"
+#include "reports/ReportDefinition.h"
+#include "reports/definitions/AnalizaStatDefinition.h"
+#include "reports/definitions/RemunerareSalariatiDefinition.h"
 #include "support/TestEnv.h"
 
 #include <QtTest>
@@ -81,13 +83,14 @@ struct Report {
 
 Report payroll(const QString& database)
 {
-    return {database, QStringLiteral("dsAnalizaStat"), configureAnalizaStat};
+    return {database, QStringLiteral("dsAnalizaStat"),
+            [](db::PgQuery& query) { configureStatement(query, analizaStatDefinition()); }};
 }
 
 Report history(const QString& database, const QDate& from, const QDate& to)
 {
     return {database, QStringLiteral("dsAnalizaIstStat"), [&](db::PgQuery& query) {
-                configureAnalizaIstStat(query);
+                configureStatement(query, remunerareSalariatiDefinition());
                 query.paramByName(QStringLiteral("pDataIncep")).setDate(from);
                 query.paramByName(QStringLiteral("pDataSf")).setDate(to);
             }};
