@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace db {
 
@@ -54,15 +55,28 @@ void waitForServer(PGconn* conn, PostgresPollingStatusType polling, Clock::time_
 }
 
 // Dates and times are read in their ISO text form. The server reports its DateStyle at start-up;
-// only a server configured otherwise costs one more round trip.
-void ensureIsoDateStyle(PGconn* conn)
+// only a server configured otherwise costs one more round trip, waited for as the connect is, so
+// that a stop ends it (a server that falls silent just then holds nobody).
+void ensureIsoDateStyle(PGconn* conn, const StopCheck& stop)
 {
     const char* style = PQparameterStatus(conn, "DateStyle");
     if (style && QByteArray(style).startsWith("ISO"))
         return;
-    PgResultHandle result(PQexec(conn, "SET DateStyle = ISO"));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-        throw PgError::fromLibpq(PQresultErrorMessage(result.get()));
+    if (!PQsendQuery(conn, "SET DateStyle = ISO"))
+        throw PgError::fromLibpq(PQerrorMessage(conn));
+    while (PQisBusy(conn)) {
+        if (stop && stop())
+            throw Cancelled(); // the session is left mid-statement: its owner closes it
+        waitForSocket(conn, SocketWait::Read, stop ? kStopCheckMilliseconds : -1);
+        if (!PQconsumeInput(conn))
+            throw PgError::fromLibpq(PQerrorMessage(conn));
+    }
+    std::optional<PgError> failure;
+    while (const PgResultHandle result{PQgetResult(conn)})
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && !failure)
+            failure = PgError::fromLibpq(PQresultErrorMessage(result.get()));
+    if (failure)
+        throw *failure;
 }
 
 } // namespace
@@ -84,7 +98,7 @@ PgConnHandle openSession(const ConnectKeywords& params, const StopCheck& stop)
         waitForServer(conn.get(), polling, deadline, stop);
         polling = PQconnectPoll(conn.get());
     }
-    ensureIsoDateStyle(conn.get());
+    ensureIsoDateStyle(conn.get(), stop);
     return conn;
 }
 

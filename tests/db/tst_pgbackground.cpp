@@ -79,6 +79,7 @@ private slots:
     void runHandsOverRowsAndSession_data();
     void runHandsOverRowsAndSession();
     void firstRowsAreToldAtOnce();
+    void runOnServerOfAnotherDateStyleGetsIsoDates();
     void lentSessionOfChangedSettingsIsRetired_data();
     void lentSessionOfChangedSettingsIsRetired();
     void lentSessionGoesHomeWhenTheStatementMoves();
@@ -152,6 +153,28 @@ void TestPgBackground::firstRowsAreToldAtOnce()
     QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
     QVERIFY(waited.elapsed() >= 3000);
     QCOMPARE(query.recordCount(), 101);
+}
+
+// The worker's own connect asks a server set to another date style for ISO dates, as a connect
+// on the statement's thread does, waiting for the answer as it waits for the connect.
+void TestPgBackground::runOnServerOfAnotherDateStyleGetsIsoDates()
+{
+    dbtest::adminExec(QStringLiteral("alter role qel in database %1 set datestyle = 'German, DMY'")
+                          .arg(dbtest::kDatabase));
+    auto reset = qScopeGuard([] {
+        dbtest::adminExec(
+            QStringLiteral("alter role qel in database %1 reset datestyle").arg(dbtest::kDatabase));
+    });
+    PgConnection connection;
+    dbtest::configure(connection, testenv::tlsPort());
+    PgQuery query(QStringLiteral("dsDates"), &connection);
+    query.setSql({QStringLiteral("select date '2024-02-29' as day, "
+                                 "date '2024-02-29'::varchar as day_text")});
+    QSignalSpy ended(&query, &PgQuery::runEnded);
+    query.start();
+    QCOMPARE(waitForRun(ended).first, Outcome::Loaded);
+    QCOMPARE(query.fieldDate(QStringLiteral("day")), QDate(2024, 2, 29));
+    QCOMPARE(query.fieldText(QStringLiteral("day_text")), QStringLiteral("2024-02-29"));
 }
 
 // A session lent to a run was opened with the settings of that moment: one that comes back after a
