@@ -89,6 +89,10 @@ SettingsFileSyntax SettingsFileSyntax::parse(const QByteArray& bytes)
         QStringView text = lines[index];
         if (text.endsWith(u'\r'))
             text.chop(1);
+        // A value reaches the server as a C string, which ends at a NUL: the password would be
+        // cut there without a word. No editor writes one; it comes from a damaged file.
+        if (text.contains(QChar(u'\0')))
+            throw Error(line, QStringLiteral("linia contine un caracter nul, care nu este permis"));
         const QStringView content = withoutBlanks(text);
         if (content.isEmpty() || content.front() == u';' || content.front() == u'#')
             continue;

@@ -20,8 +20,8 @@
 // Sections and keys match without regard to letter case; a key given twice keeps its last value.
 class SettingsFileSyntax {
 public:
-    // A line that follows none of the forms above, or text that is not UTF-8. The description
-    // never repeats the line, which may hold the password.
+    // A line that follows none of the forms above or holds a NUL character, or text that is not
+    // UTF-8. The description never repeats the line, which may hold the password.
     class Error : public std::runtime_error {
     public:
         Error(int line, const QString& description);

@@ -15,6 +15,7 @@
 class TestDeploymentSettings : public QObject {
     Q_OBJECT
 private slots:
+    void defaultPathIsWrittenAsThePlatformWritesPaths();
     void values_data();
     void values();
     void passwordReachesServerAsWritten_data();
@@ -157,6 +158,17 @@ void TestDeploymentSettings::incompleteFiles_data()
                                     << "\", linia 2: linia nu este de forma cheie=valoare";
     QTest::newRow("section not closed")
         << QByteArray("[directory\nhost=h\n") << "\", linia 1: sectiunea nu este de forma [nume]";
+    // Cut at its NUL the password would still be sent, a shorter one; a NUL in a comment is
+    // refused all the same, as the damage it is.
+    QTest::newRow("NUL in the password")
+        << QByteArray("[directory]\nhost=h\n[database]\npassword=x\0secret\n", 48)
+        << "\", linia 4: linia contine un caracter nul, care nu este permis";
+    QTest::newRow("NUL in a quoted password")
+        << QByteArray("[directory]\nhost=h\n[database]\npassword=\"x\0secret\"\n", 50)
+        << "\", linia 4: linia contine un caracter nul, care nu este permis";
+    QTest::newRow("NUL in a comment")
+        << QByteArray("[directory]\nhost=h\n; \0\n[database]\npassword=x\n", 45)
+        << "\", linia 3: linia contine un caracter nul, care nu este permis";
     QTest::newRow("not UTF-8") << QByteArray(
         "[directory]\nhost=h\n[database]\npassword=x\xE9secret\n")
                                << "\": textul nu este scris in UTF-8";
@@ -240,6 +252,14 @@ void TestDeploymentSettings::problemSaysWhoMendsIt()
         return;
     QCOMPARE(QString::fromUtf8(problem->what()), loadError(path));
     QCOMPARE(problem->remedy(), remedy);
+}
+
+// The settings file's path reaches the administrator in messages: on Windows with "\\", as
+// Explorer shows it, where Qt gives "/".
+void TestDeploymentSettings::defaultPathIsWrittenAsThePlatformWritesPaths()
+{
+    QCOMPARE(DeploymentSettings::defaultPath(),
+             QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/kVenTRZ.ini"));
 }
 
 QTEST_MAIN(TestDeploymentSettings)
