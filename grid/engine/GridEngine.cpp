@@ -2,6 +2,7 @@
 
 #include "grid/engine/CellFormat.h"
 #include "grid/engine/ColumnData.h"
+#include "grid/engine/FilterGroup.h"
 #include "grid/engine/FilterScan.h"
 #include "grid/engine/FilterText.h"
 #include "grid/engine/RadixSort.h"
@@ -43,6 +44,9 @@ struct GridEngine::State {
     QStringList filterOrder;
     QHash<QString, ColumnFilter> filters;
     QHash<QString, RowBits> masks;
+    // Groups across fields from the builder, ANDed with the fields' filters; one mask each.
+    std::vector<FilterGroup> filterGroups;
+    std::vector<RowBits> groupMasks;
 
     // Grouping.
     QStringList groups;
@@ -109,6 +113,17 @@ void GridEngine::rebuildMask(const QString& field)
                                : scanMissingColumn(filter, m_table->rowCount()));
 }
 
+void GridEngine::rebuildGroupMasks()
+{
+    State& s = *m_state;
+    s.groupMasks.clear();
+    if (!m_table)
+        return;
+    const ColumnLookup dataOf = [&s](const QString& field) { return s.dataOf(field); };
+    for (const FilterGroup& group : s.filterGroups)
+        s.groupMasks.push_back(scanFilterGroup(group, m_table->rowCount(), dataOf, s.format));
+}
+
 void GridEngine::resort()
 {
     State& s = *m_state;
@@ -149,7 +164,7 @@ void GridEngine::refilter()
     State& s = *m_state;
     const std::size_t rows = rowsOf(m_table);
     std::vector<std::uint32_t>& records = s.tree.refillRecords();
-    if (s.masks.isEmpty()) {
+    if (s.masks.isEmpty() && s.groupMasks.empty()) {
         if (!s.sorted.empty()) {
             records = s.sorted;
         } else {
@@ -161,6 +176,8 @@ void GridEngine::refilter()
     }
     RowBits keep = allRows(rows);
     for (const RowBits& mask : std::as_const(s.masks))
+        andInto(keep, mask);
+    for (const RowBits& mask : s.groupMasks)
         andInto(keep, mask);
     std::size_t count = 0;
     for (std::uint64_t w : keep)
@@ -239,6 +256,7 @@ void GridEngine::update(Stage from)
     case Stage::Masks:
         for (const QString& field : m_state->filterOrder)
             rebuildMask(field);
+        rebuildGroupMasks();
         [[fallthrough]];
     case Stage::Sort:
         resort();
@@ -285,6 +303,7 @@ ColumnSet GridEngine::swapTable(ColumnSet next)
     s.data.clear();
     s.tableIndex.clear();
     s.masks.clear();
+    s.groupMasks.clear();
     m_table = std::move(next.m_table);
     if (m_table && next.m_columns.size() != m_table->columnCount())
         next = prepareColumns(m_table, columnNeeds());
@@ -328,6 +347,11 @@ ColumnNeeds GridEngine::columnNeeds() const
     for (const SortKey& key : m_sortKeys)
         needs.ranked.append(key.field);
     needs.displayed = s.filterOrder;
+    for (const FilterGroup& group : s.filterGroups) {
+        const QStringList fields = fieldsOf(group);
+        needs.ranked += fields;
+        needs.displayed += fields;
+    }
     return needs;
 }
 
@@ -482,6 +506,9 @@ bool GridEngine::passesFilter(int tableRow) const
     for (const RowBits& mask : std::as_const(m_state->masks))
         if (!((mask[row >> 6] >> (row & 63)) & 1u))
             return false;
+    for (const RowBits& mask : m_state->groupMasks)
+        if (!((mask[row >> 6] >> (row & 63)) & 1u))
+            return false;
     return true;
 }
 
@@ -615,17 +642,35 @@ QStringList GridEngine::filteredFields() const
 
 bool GridEngine::hasFilter() const
 {
-    return !m_state->filters.isEmpty();
+    return !m_state->filters.isEmpty() || !m_state->filterGroups.empty();
+}
+
+void GridEngine::setFilterGroups(std::vector<FilterGroup> groups)
+{
+    State& s = *m_state;
+    std::erase_if(groups, [](const FilterGroup& group) { return group.isEmpty(); });
+    if (s.filterGroups == groups)
+        return;
+    s.filterGroups = std::move(groups);
+    rebuildGroupMasks();
+    update(Stage::Rows);
+}
+
+const std::vector<FilterGroup>& GridEngine::filterGroups() const
+{
+    return m_state->filterGroups;
 }
 
 void GridEngine::clearFilter()
 {
     State& s = *m_state;
-    if (s.filters.isEmpty())
+    if (s.filters.isEmpty() && s.filterGroups.empty())
         return;
     s.filters.clear();
     s.filterOrder.clear();
     s.masks.clear();
+    s.filterGroups.clear();
+    s.groupMasks.clear();
     update(Stage::Rows);
 }
 
@@ -642,6 +687,9 @@ QString GridEngine::filterText() const
     for (const QString& field : s.filterOrder)
         texts.append(
             columnFilterText(field, s.filters.value(field), isNumberField(field), s.format));
+    const auto numberField = [this](const QString& field) { return isNumberField(field); };
+    for (const FilterGroup& group : s.filterGroups)
+        texts.append(filterGroupText(group, numberField, s.format));
     return wholeFilterText(texts);
 }
 

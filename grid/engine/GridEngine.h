@@ -2,6 +2,7 @@
 
 #include "grid/engine/ColumnSet.h"
 #include "grid/engine/Filter.h"
+#include "grid/engine/FilterGroup.h"
 #include "grid/engine/GroupTree.h"
 #include "grid/engine/Summaries.h"
 #include "grid/engine/ValueList.h"
@@ -166,10 +167,16 @@ public:
     ColumnFilter columnFilter(const QString& field) const;
     // Fields with a condition, in the order they were first filtered.
     QStringList filteredFields() const;
+    // The builder's groups across fields. The whole filter is every field's filter AND every
+    // group: the filter row and the drop-downs edit a field's own part, never a group, so a
+    // group stays as built while a field's filter is typed or cleared. Empty groups are dropped.
+    void setFilterGroups(std::vector<FilterGroup> groups);
+    const std::vector<FilterGroup>& filterGroups() const;
+    // A field's filter or a group holds (clearFilter() drops both).
     bool hasFilter() const;
     void clearFilter();
-    // The whole filter as the filter panel shows it, fields in the order first filtered:
-    // (name LIKE 'ion%') AND (id = 12)
+    // The whole filter as the filter panel shows it, fields in the order first filtered, then
+    // the groups: (name LIKE 'ion%') AND (id = 12) AND (dept = 'HR' OR (pay > 5000 AND ...))
     QString filterText() const;
     // The header drop-down's list of a visible column's loaded values, with its own condition
     // (empty for a column without rows). Valid until the engine changes.
@@ -229,6 +236,7 @@ private:
     void update(Stage from);
     void rebuildVisible();
     void rebuildMask(const QString& field);
+    void rebuildGroupMasks();
     void resort();
     void refilter();
     void regroup();
