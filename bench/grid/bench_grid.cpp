@@ -10,7 +10,6 @@
 #include "bench/common/Measure.h"
 #include "bench/common/SampleTables.h"
 #include "bench/common/UiTimerGap.h"
-#include "grid/engine/FindScan.h"
 #include "grid/engine/FoldedColumn.h"
 #include "grid/engine/GridEngine.h"
 #include "grid/xlsx/XlsxWriter.h"
@@ -27,7 +26,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -187,36 +185,6 @@ void benchEngine(std::size_t rows, int runs)
         report("number filter \"1234,5\"",
                medianMs(runs, clear, [&] { engine->setFilterRowText("suma3", "1234,5"); }));
         report("clear the filter", medianMs(runs, prefix, clear));
-        // HFLT-BENCH: the builder's OR across fields, one mask per condition combined by words.
-        {
-            using Op = grid::FilterOperator;
-            grid::FilterGroup both{grid::FilterGroup::Join::And, {}};
-            both.terms.push_back({{"suma3", {Op::Greater, "1000", {}}}, {}});
-            both.terms.push_back({{"nume_prenume", {Op::Like, "ion%", {}}}, {}});
-            grid::FilterGroup either{grid::FilterGroup::Join::Or, {}};
-            either.terms.push_back({{"departament", {Op::Equal, "departamentul 17", {}}}, {}});
-            either.terms.push_back({{}, both});
-            report("builder group: departament = x OR (suma3 > 1000 AND nume LIKE 'ion%')",
-                   medianMs(runs, clear, [&] { engine->setFilterGroups({either}); }),
-                   prefixFloor);
-            std::printf("    (%d of %zu rows kept)\n", engine->filteredRowCount(), rows);
-        }
-        // The find panel's keystroke: the rows holding a text in any of the columns, against
-        // the filter row's plain scan for a text inside one column.
-        for (const char* text : {"stefan", "escu", "1234,5", "zzz", "7"}) {
-            const std::string what = std::string("find \"") + text + "\" in every column";
-            grid::RowBits found;
-            const double find =
-                report(what.c_str(),
-                       medianMs(
-                           runs, [] {}, [&] { found = grid::findRows(*engine, text); }),
-                       containsFloor);
-            expect(what + " / plain scan", find / containsFloor, 3, "x");
-            std::size_t hits = 0;
-            for (std::uint64_t w : found)
-                hits += static_cast<std::size_t>(std::popcount(w));
-            std::printf("    (%zu of %zu rows hold it)\n", hits, rows);
-        }
         engine->toggleSort("nume_prenume");
         report("filter keystroke \"ion%\" while sorted", medianMs(runs, clear, prefix),
                prefixFloor);
