@@ -833,6 +833,23 @@ void GridEngine::toggleExpanded(int row)
         setExpanded(row, !groupExpanded(group));
 }
 
+void GridEngine::expandSubtree(int row)
+{
+    const GroupId group = groupIdAt(row);
+    if (group < 0)
+        return;
+    State& s = *m_state;
+    // A group's subgroups are the groups numbered after it up to its subtree's end.
+    const int end = static_cast<int>(s.tree.groupInfo(group).subtreeEnd);
+    for (int g = group; g < end; ++g) {
+        if (s.expandedByDefault)
+            s.toggledGroups.remove(groupPath(g));
+        else
+            s.toggledGroups.insert(groupPath(g));
+    }
+    update(Stage::Display);
+}
+
 void GridEngine::expandAll()
 {
     m_state->expandedByDefault = true;

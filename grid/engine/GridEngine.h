@@ -206,6 +206,8 @@ public:
     // groups start collapsed unless expandAll() was the last global choice.
     void setExpanded(int row, bool expanded);
     void toggleExpanded(int row);
+    // Expands a group row's group and every group inside it.
+    void expandSubtree(int row);
     void expandAll();
     void collapseAll();
 

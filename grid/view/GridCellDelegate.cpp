@@ -1,5 +1,6 @@
 #include "grid/view/GridCellDelegate.h"
 
+#include "grid/view/BlockSelection.h"
 #include "grid/view/GridItemModel.h"
 
 #include "grid/view/CutShortText.h"
@@ -38,7 +39,8 @@ GridCellDelegate::RowColors GridCellDelegate::rowColors(const GridStyleSheet& sh
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
-    const bool selected = option.state & QStyle::State_Selected;
+    const bool selected = (option.state & QStyle::State_Selected)
+                          || (m_blocks && m_blocks->contains(index.row(), index.column()));
     const bool gridHasFocus = option.widget && option.widget->hasFocus();
     const RowColors colors = rowColors(m_sheet, index, selected, gridHasFocus, option.palette);
     painter->fillRect(option.rect, colors.background);

@@ -6,6 +6,8 @@
 
 namespace grid {
 
+class BlockSelection;
+
 // Paints one data cell: the row's background (even/odd, or the focused row in Selection or
 // Inactive), its display text in the grid's font, and a dotted mark on the focused cell. It
 // asks the model only for what it paints; group rows get their background here and their
@@ -19,6 +21,8 @@ public:
     static constexpr int cellPadding = 2;
 
     void setGridStyleSheet(const GridStyleSheet& sheet) { m_sheet = sheet; }
+    // Cells marked beyond the focused row, painted as selected (not owned; nullptr: none).
+    void setBlockSelection(const BlockSelection* blocks) { m_blocks = blocks; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -40,6 +44,7 @@ private:
     static QRect textArea(const QRect& cell);
 
     GridStyleSheet m_sheet;
+    const BlockSelection* m_blocks = nullptr;
 };
 
 } // namespace grid

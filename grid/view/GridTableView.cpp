@@ -1,5 +1,6 @@
 #include "grid/view/GridTableView.h"
 
+#include "grid/view/BlockSelection.h"
 #include "grid/view/FrozenColumns.h"
 #include "grid/view/GridCellDelegate.h"
 #include "grid/view/GridHeader.h"
@@ -167,7 +168,8 @@ void GridTableView::paintNoData(QPainter& painter) const
 void GridTableView::paintGroupRow(QPainter& painter, int row) const
 {
     const QModelIndex index = model()->index(row, 0);
-    const bool selected = selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
+    const bool selected = (selectionModel() && selectionModel()->isRowSelected(row, QModelIndex()))
+                          || (m_blocks && m_blocks->containsWholeRow(row));
     const auto colors =
         GridCellDelegate::rowColors(m_sheet, index, selected, hasFocus(), palette());
     const QRect rect(-horizontalOffset(), rowViewportPosition(row), horizontalHeader()->length(),
@@ -251,9 +253,16 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
         emit leaveUpRequested(current.isValid() ? current.column() : 0);
         return;
     }
-    if (current.isValid() && isGroupRow(current.row())
-        && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    // "+", "-" and "*" are typed with Shift on many keyboards.
+    const bool signKey = key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Asterisk;
+    const Qt::KeyboardModifiers allowed =
+        signKey ? Qt::KeypadModifier | Qt::ShiftModifier : Qt::KeypadModifier;
+    if (current.isValid() && isGroupRow(current.row()) && !(event->modifiers() & ~allowed)) {
         const bool expanded = current.data(GridItemModel::GroupExpandedRole).toBool();
+        if (key == Qt::Key_Asterisk) {
+            emit groupExpandBelowRequested(current.row());
+            return;
+        }
         if ((key == Qt::Key_Plus || key == Qt::Key_Right) && !expanded) {
             emit groupExpandRequested(current.row(), true);
             return;
@@ -367,6 +376,12 @@ void GridTableView::updateGeometries()
 void GridTableView::setFrozenColumns(FrozenColumns* frozen)
 {
     m_frozen = frozen;
+}
+
+void GridTableView::setBlockSelection(const BlockSelection* blocks)
+{
+    m_blocks = blocks;
+    m_delegate->setBlockSelection(blocks);
 }
 
 void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)

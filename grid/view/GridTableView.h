@@ -6,6 +6,7 @@
 
 namespace grid {
 
+class BlockSelection;
 class FrozenColumns;
 class GridCellDelegate;
 class GridHeader;
@@ -41,12 +42,16 @@ public:
     // Columns kept in place while the others scroll (not owned; nullptr for none). While they
     // are active, moving the focus scrolls them instead of the view.
     void setFrozenColumns(FrozenColumns* frozen);
+    // Cells marked beyond the focused row, painted as selected (not owned; nullptr: none).
+    void setBlockSelection(const BlockSelection* blocks);
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // The width that shows a column's widest text among the rows in view (group rows aside).
     int sizeHintForColumn(int column) const override;
 
 signals:
     void groupExpandRequested(int row, bool expand);
+    // "*" on a group row: the group and every group inside it open.
+    void groupExpandBelowRequested(int row);
     void groupToggleRequested(int row);
     void geometriesUpdated();
     void focusedRowChanged(int row);
@@ -84,6 +89,7 @@ private:
     IndicatorHeader* m_indicator = nullptr;
     GridCellDelegate* m_delegate = nullptr;
     FrozenColumns* m_frozen = nullptr;
+    const BlockSelection* m_blocks = nullptr;
     GridStyleSheet m_sheet;
 };
 

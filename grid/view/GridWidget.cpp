@@ -1,5 +1,6 @@
 #include "grid/view/GridWidget.h"
 
+#include "grid/view/BlockSelector.h"
 #include "grid/view/FilterBuilderDialog.h"
 #include "grid/view/FilterPanel.h"
 #include "grid/view/FilterRow.h"
@@ -10,6 +11,7 @@
 #include "grid/view/GridNavigator.h"
 #include "grid/view/GridTableView.h"
 #include "grid/view/GroupByBox.h"
+#include "grid/view/GroupsMenu.h"
 #include "grid/view/HeaderMenu.h"
 #include "grid/view/IndicatorHeader.h"
 #include "grid/view/ValueFilterPopup.h"
@@ -53,6 +55,7 @@ void GridWidget::buildParts()
     m_frozen = new FrozenColumns(
         m_view->gridHeader(), [this](int column) { return shownColumnWidth(column); }, this);
     m_view->setFrozenColumns(m_frozen);
+    m_blockSelector = new BlockSelector(*m_view, m_engine, this);
     m_footer = new GridFooter(this);
     m_footer->hide();
     m_hbar = new QScrollBar(Qt::Horizontal, this);
@@ -142,6 +145,11 @@ void GridWidget::connectParts()
     connect(m_view, &GridTableView::groupToggleRequested, this,
             [this](int row) { setGroupExpanded(row, !m_engine.groupRow(row).expanded); });
     connect(m_view, &GridTableView::groupExpandRequested, this, &GridWidget::setGroupExpanded);
+    connect(m_view, &GridTableView::groupExpandBelowRequested, this, &GridWidget::expandAllBelow);
+    connect(m_groupBox, &GroupByBox::menuRequested, this, [this](const QPoint& globalPos) {
+        GroupsMenu menu(*this);
+        menu.exec(globalPos);
+    });
     connect(m_view, &GridTableView::columnMenuRequested, this, &GridWidget::showColumnMenu);
     connect(m_view, &GridTableView::leaveUpRequested, this, [this](int column) {
         if (QLineEdit* edit = m_filterRow->editorAt(std::max(column, 0)))
@@ -464,6 +472,15 @@ void GridWidget::expandAll()
 void GridWidget::collapseAll()
 {
     applyChange([&] { m_engine.collapseAll(); });
+}
+
+void GridWidget::expandAllBelow(int row)
+{
+    if (row < 0 || row >= m_engine.rowCount() || !m_engine.isGroupRow(row))
+        return;
+    m_view->setCurrentIndex(m_model->index(
+        row, m_view->currentIndex().isValid() ? m_view->currentIndex().column() : 0));
+    applyChange([&] { m_engine.expandSubtree(row); });
 }
 
 void GridWidget::moveColumn(int from, int to)

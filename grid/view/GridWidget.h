@@ -18,6 +18,7 @@ class QScrollBar;
 
 namespace grid {
 
+class BlockSelector;
 class FilterPanel;
 class FilterRow;
 class FrozenColumns;
@@ -84,6 +85,8 @@ public:
     void setGroupExpanded(int row, bool expanded);
     void expandAll();
     void collapseAll();
+    // Opens a group row's group and every group inside it.
+    void expandAllBelow(int row);
     void moveColumn(int from, int to);
     // Current width of a visible field's column in pixels (-1 if not shown).
     int columnWidth(const QString& field) const;
@@ -162,6 +165,7 @@ private:
     FilterPanel* m_filterPanel = nullptr;
     GridNavigator* m_navigator = nullptr;
     FrozenColumns* m_frozen = nullptr;
+    BlockSelector* m_blockSelector = nullptr; // cells marked beyond the focused row, and their copy
     QString m_frozenField; // the last column kept in view; empty: none
     bool m_syncing = false;
     int m_bookmark = -1; // table row

@@ -2,6 +2,7 @@
 
 #include "grid/view/ColumnDrag.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -146,9 +147,16 @@ bool GroupByBox::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             return levelButtonMouse(level, chip, event);
         case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            const auto* press = static_cast<QKeyEvent*>(event);
+            const int key = press->key();
             if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
                 emit levelRemoved(level);
+                return true;
+            }
+            // The Menu key and Shift+F10 on every platform, as in the rows.
+            if (key == Qt::Key_Menu
+                || (key == Qt::Key_F10 && press->modifiers() == Qt::ShiftModifier)) {
+                emit menuRequested(chip->mapToGlobal(chip->rect().bottomLeft()));
                 return true;
             }
             break;
@@ -207,6 +215,16 @@ void GroupByBox::dropLevel(int level, const QPoint& globalPos)
     const int to = at > level ? at - 1 : at;
     if (to != level)
         emit levelMoved(level, to);
+}
+
+void GroupByBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A level's button that has the focus gets its menu below it, as with the keys above.
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse)
+        if (const auto* chip = qobject_cast<QToolButton*>(focusWidget()); chip && m_chips.contains(chip))
+            at = chip->mapToGlobal(chip->rect().bottomLeft());
+    emit menuRequested(at);
 }
 
 void GroupByBox::paintEvent(QPaintEvent*)

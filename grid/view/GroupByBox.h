@@ -47,9 +47,12 @@ signals:
     void orderReversed(int level);
     void levelMoved(int from, int to);
     void levelRemoved(int level);
+    // A right click on the box, or the Menu key or Shift+F10 on a level's button.
+    void menuRequested(const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
