@@ -1,12 +1,13 @@
 #include "reports/WorkbookExport.h"
 
-#include "grid/view/GridStyleSheet.h"
+#include "grid/style/GridStyleSheet.h"
 #include "grid/view/GridWidget.h"
 #include "grid/xlsx/XlsxWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorDisplay.h"
 #include "reports/ReportActivity.h"
 #include "reports/UnfinishedExport.h"
+#include "work/WorkThreads.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -173,8 +174,10 @@ void WorkbookExport::start(const grid::GridWidget& grid, const QString& target,
     connect(m_run, &QFutureWatcherBase::progressValueChanged, this, &WorkbookExport::showRows);
     connect(m_run, &QFutureWatcherBase::finished, this, &WorkbookExport::finish);
     const std::shared_ptr<Control> control = m_control;
-    m_run->setFuture(
-        QtConcurrent::run([sheet, writer, control](QPromise<std::shared_ptr<Outcome>>& promise) {
+    // Writing a workbook is computation and files: see work/WorkThreads.h.
+    m_run->setFuture(QtConcurrent::run(
+        &work::computations(),
+        [sheet, writer, control](QPromise<std::shared_ptr<Outcome>>& promise) {
             promise.setProgressRange(0, packingStep(sheet->rowCount()));
             writeWorkbook(promise, sheet, writer, control);
         }));
