@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -15,9 +16,12 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <locale.h>
 #include <map>
 #include <memory>
@@ -177,6 +181,20 @@ void setGroupFill(lxw_format* format, const XlsxSnapshot& sheet)
         format_set_bg_color(format, *sheet.groupFill);
 }
 
+// Why a write to a sheet's row file failed, empty when none did. The library ignores a failed
+// write there, and the stream remembers it; errno still holds the system's reason when it was
+// cleared before the library's calls and is read right after them.
+QString rowFileFailure(std::FILE* rows)
+{
+    if (!rows || !std::ferror(rows))
+        return {};
+    if (errno != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QString refusal = temporaryFileRefusal();
+    return refusal.isEmpty() ? QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_TMPFILE))
+                             : refusal;
+}
+
 // A sheet's row file (constant-memory mode) watched across workbook_close(). The library closes
 // it in one place, right after it has read the rows back into the sheet's XML; a close that fails
 // before it got there (a full disk fails at the very first part of the package) frees the
@@ -195,14 +213,17 @@ public:
         // The last row, still held in memory, goes to the file now (the library's own call for
         // it then finds nothing to write), so that nothing is written between the mark and the
         // library's reading the file back.
+        errno = 0;
         lxw_worksheet_write_single_row(sheet);
-        if (std::fflush(m_rows) != 0)
+        std::fflush(m_rows);
+        m_failure = rowFileFailure(m_rows);
+        if (!m_failure.isEmpty())
             return;
         m_copy = duplicate(m_rows);
         if (m_copy < 0)
             return;
-        const std::int64_t end = seek(m_copy, 0, SEEK_END);
-        m_mark = end < 0 ? -1 : seek(m_copy, end + beyondEnd, SEEK_SET);
+        m_size = seek(m_copy, 0, SEEK_END);
+        m_mark = m_size < 0 ? -1 : seek(m_copy, m_size + beyondEnd, SEEK_SET);
     }
     ~RowFileWatch()
     {
@@ -211,6 +232,11 @@ public:
     }
     RowFileWatch(const RowFileWatch&) = delete;
     RowFileWatch& operator=(const RowFileWatch&) = delete;
+
+    // Why not every row reached the file (the system's reason), empty when they all did.
+    const QString& failure() const { return m_failure; }
+    // The rows' bytes in the file, 0 when unknown.
+    std::int64_t size() const { return std::max<std::int64_t>(m_size, 0); }
 
     // After a failed workbook_close().
     void closeIfUntouched()
@@ -240,18 +266,32 @@ private:
 
     std::FILE* m_rows;
     int m_copy = -1;
+    std::int64_t m_size = -1;
     std::int64_t m_mark = -1;
+    QString m_failure;
 };
+
+// Room for a sheet's XML beside its rows in the working folder: what the XML holds besides the
+// rows (columns, outline, page set-up) is a few kilobytes.
+constexpr std::int64_t sheetXmlBesideRows = 1024 * 1024;
+
+// The library's working folder (its row files, and each part of the package before it is
+// packed) is named, so that its free space can be known.
+QByteArray workingFolder()
+{
+    return QFile::encodeName(QDir::toNativeSeparators(QDir::tempPath()));
+}
 
 // Owns the workbook: close() writes the file; a workbook left without close() (a failure, a
 // cancel) is dropped without packing the rows written so far into a file nobody will keep.
 class Workbook {
 public:
-    explicit Workbook(const QString& path) : m_path(path)
+    explicit Workbook(const QString& path) : m_path(path), m_workingFolder(workingFolder())
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
+        options.tmpdir = m_workingFolder.data();
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book)
             throw libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED);
@@ -272,11 +312,34 @@ public:
             m_sheets.push_back(sheet);
         return sheet;
     }
+    // After each row: a row that did not reach its file ends the write at once, with the
+    // system's reason, rather than a workbook short of rows once all are written. errno is
+    // cleared for the next row's writes.
+    void checkRowFiles() const
+    {
+        for (lxw_worksheet* sheet : m_sheets)
+            if (const QString failure = rowFileFailure(sheet->optimize_tmpfile);
+                !failure.isEmpty())
+                throw systemError(failure);
+        errno = 0;
+    }
+    // libxlsxwriter 1.1 ignores a failed write to its working files: with the working folder's
+    // disk full, rows would go missing from a workbook reported as written. So the rows must all
+    // be in their files, and there must be room to copy them into the sheet's XML, before the
+    // library packs them.
     void close()
     {
         std::vector<std::unique_ptr<RowFileWatch>> rowFiles;
-        for (lxw_worksheet* sheet : m_sheets)
+        std::int64_t rowBytes = 0;
+        for (lxw_worksheet* sheet : m_sheets) {
             rowFiles.push_back(std::make_unique<RowFileWatch>(sheet));
+            if (!rowFiles.back()->failure().isEmpty())
+                throw systemError(rowFiles.back()->failure());
+            rowBytes += rowFiles.back()->size();
+        }
+        const QStorageInfo workingDisk(QFile::decodeName(m_workingFolder));
+        if (workingDisk.isValid() && workingDisk.bytesAvailable() < rowBytes + sheetXmlBesideRows)
+            throw systemError(QString::fromLocal8Bit(std::strerror(ENOSPC)));
         const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
         if (error == LXW_NO_ERROR)
@@ -315,6 +378,7 @@ private:
     }
 
     QString m_path;
+    QByteArray m_workingFolder; // kept for the library, which holds on to the pointer
     lxw_workbook* m_book = nullptr;
     std::vector<lxw_worksheet*> m_sheets;
 };
@@ -639,9 +703,12 @@ void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgres
     worksheet_outline_settings(worksheet, LXW_TRUE, LXW_FALSE, LXW_TRUE, LXW_FALSE);
 
     SheetWriter writer(sheet, worksheet, formats);
+    errno = 0;
     writer.header();
     lxw_row_t row = 1;
+    book.checkRowFiles();
     const auto next = [&] {
+        book.checkRowFiles();
         if (row % rowsPerProgressStep == 0)
             reportRows(progress, row);
         ++row;

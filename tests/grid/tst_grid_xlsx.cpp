@@ -333,29 +333,35 @@ void GridXlsxTest::failuresCarryTheSystemsReason_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("errorNumber"); // the errno whose C runtime text is expected
-    QTest::addColumn<bool>("beforeRows");
-    QTest::newRow("missing folder") << "missing folder" << ENOENT << true;
-    QTest::newRow("folder removed while rows are written") << "removed folder" << ENOENT << false;
-    QTest::newRow("name too long") << "long name" << ENAMETOOLONG << true;
-    QTest::newRow("full disk") << "full disk" << ENOSPC << false;
+    QTest::addColumn<int>("toldAtMost"); // the most rows told written before the failure
+    QTest::newRow("missing folder") << "missing folder" << ENOENT << 0;
+    QTest::newRow("folder removed while rows are written") << "removed folder" << ENOENT << 2000;
+    QTest::newRow("name too long") << "long name" << ENAMETOOLONG << 0;
+    QTest::newRow("full disk") << "full disk" << ENOSPC << 2000;
+    // libxlsxwriter's own working files (rows, then each part before it is packed) go to the
+    // temporary folder, and it ignores a failed write there: the workbook came out short of rows,
+    // reported as written.
+    QTest::newRow("working folder full while rows are written") << "full working" << ENOSPC << 1024;
+    QTest::newRow("no room to copy the rows into the sheet")
+        << "cramped working" << ENOSPC << 2000;
 }
 
 void GridXlsxTest::failuresCarryTheSystemsReason()
 {
     QFETCH(QString, fault);
     QFETCH(int, errorNumber);
-    QFETCH(bool, beforeRows);
+    QFETCH(int, toldAtMost);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath("exports");
     QVERIFY(QDir().mkpath(folder));
     QString path = folder + "/out.xlsx";
     grid::XlsxProgress progress;
-    bool rowsWritten = false;
-    progress.rowsWritten = [&](std::int64_t) {
-        if (!rowsWritten && fault == "removed folder")
+    std::int64_t told = 0;
+    progress.rowsWritten = [&](std::int64_t rows) {
+        if (told == 0 && fault == "removed folder")
             QVERIFY(QDir(folder).removeRecursively());
-        rowsWritten = true;
+        told = rows;
     };
     if (fault == "missing folder")
         path = dir.filePath("no-such-folder/out.xlsx");
@@ -368,6 +374,29 @@ void GridXlsxTest::failuresCarryTheSystemsReason()
         // Every write to /dev/full fails as on a full disk, from the first byte.
         if (!QFile::link("/dev/full", path))
             QSKIP("no /dev/full to link to");
+#endif
+    }
+    // A small file system of its own as the temporary folder: the rows (about 90 KB) do not fit
+    // in 32 KB (the write stops at the first row that does not), and fit in 140 KB without room
+    // for their copy.
+    QTemporaryDir workingMount;
+    bool mounted = false;
+    const QByteArray previousTemporary = qgetenv("TMPDIR");
+    auto restore = qScopeGuard([&] {
+        qputenv("TMPDIR", previousTemporary);
+        if (mounted)
+            QProcess::execute("umount", {workingMount.path()});
+    });
+    if (fault.endsWith("working")) {
+#ifdef Q_OS_WIN
+        QSKIP("a file system of its own is mounted for this, which only Linux does here");
+#else
+        const QString size = fault == "full working" ? "size=32k" : "size=140k";
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", size, "tmpfs", workingMount.path()})
+            != 0)
+            QSKIP("cannot mount a small file system here (needs root)");
+        mounted = true;
+        qputenv("TMPDIR", QFile::encodeName(workingMount.path()));
 #endif
     }
     table::Column numbers("n", ValueKind::Float);
@@ -394,7 +423,7 @@ void GridXlsxTest::failuresCarryTheSystemsReason()
         QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(errorNumber)));
 #endif
     }
-    QCOMPARE(rowsWritten, !beforeRows);
+    QVERIFY2(told <= toldAtMost, qPrintable(QString::number(told)));
     if (fault != "full disk")
         QVERIFY(!QFileInfo::exists(path));
     if (filesBefore > 0)
