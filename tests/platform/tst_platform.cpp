@@ -211,6 +211,8 @@ private slots:
     void errorBoxShowsPlainText();
     void folderWithoutTrailingSeparator_data();
     void folderWithoutTrailingSeparator();
+    void shownPathsUseThePlatformsSeparators_data();
+    void shownPathsUseThePlatformsSeparators();
     void systemErrorTexts();
 };
 
@@ -692,6 +694,32 @@ void TestPlatform::folderWithoutTrailingSeparator()
     QFETCH(QString, folder);
     QFETCH(QString, expected);
     QCOMPARE(platform::folderWithoutTrailingSeparator(folder), expected);
+}
+
+void TestPlatform::shownPathsUseThePlatformsSeparators_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("expected");
+    const int windows = int(platform::PathStyle::Windows);
+    const int posix = int(platform::PathStyle::Posix);
+    QTest::newRow("Qt's form of a Windows path")
+        << "C:/Program Files/kVenTRZ/kVenTRZ.ini" << windows
+        << "C:\\Program Files\\kVenTRZ\\kVenTRZ.ini";
+    QTest::newRow("mixed separators") << "\\\\srv/date\\a.xlsx" << windows
+                                      << "\\\\srv\\date\\a.xlsx";
+    QTest::newRow("already Windows'") << "C:\\a\\b.xlsx" << windows << "C:\\a\\b.xlsx";
+    QTest::newRow("POSIX path") << "/opt/kventrz/kVenTRZ.ini" << posix
+                                << "/opt/kventrz/kVenTRZ.ini";
+    QTest::newRow("backslash in a POSIX name") << "/tmp/a\\b.xlsx" << posix << "/tmp/a\\b.xlsx";
+}
+
+void TestPlatform::shownPathsUseThePlatformsSeparators()
+{
+    QFETCH(QString, path);
+    QFETCH(int, style);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::shownPath(path, platform::PathStyle(style)), expected);
 }
 
 // A file error carries the system's own text; Windows ends its texts with a full stop and a line
