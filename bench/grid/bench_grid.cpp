@@ -10,6 +10,7 @@
 #include "bench/common/Measure.h"
 #include "bench/common/SampleTables.h"
 #include "bench/common/UiTimerGap.h"
+#include "grid/engine/FindScan.h"
 #include "grid/engine/FoldedColumn.h"
 #include "grid/engine/GridEngine.h"
 #include "grid/xlsx/XlsxWriter.h"
@@ -26,6 +27,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -185,6 +187,22 @@ void benchEngine(std::size_t rows, int runs)
         report("number filter \"1234,5\"",
                medianMs(runs, clear, [&] { engine->setFilterRowText("suma3", "1234,5"); }));
         report("clear the filter", medianMs(runs, prefix, clear));
+        // The find panel's keystroke: the rows holding a text in any of the columns, against
+        // the filter row's plain scan for a text inside one column.
+        for (const char* text : {"stefan", "escu", "1234,5", "zzz", "7"}) {
+            const std::string what = std::string("find \"") + text + "\" in every column";
+            grid::RowBits found;
+            const double find =
+                report(what.c_str(),
+                       medianMs(
+                           runs, [] {}, [&] { found = grid::findRows(*engine, text); }),
+                       containsFloor);
+            expect(what + " / plain scan", find / containsFloor, 3, "x");
+            std::size_t hits = 0;
+            for (std::uint64_t w : found)
+                hits += static_cast<std::size_t>(std::popcount(w));
+            std::printf("    (%zu of %zu rows hold it)\n", hits, rows);
+        }
         engine->toggleSort("nume_prenume");
         report("filter keystroke \"ion%\" while sorted", medianMs(runs, clear, prefix),
                prefixFloor);

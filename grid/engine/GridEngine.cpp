@@ -574,6 +574,19 @@ QString GridEngine::cellText(const table::Column& column, std::size_t row) const
     return m_state->format.text(column, row);
 }
 
+const ColumnData* GridEngine::columnData(int column) const
+{
+    if (!tableColumn(column))
+        return nullptr;
+    const int index = m_state->visibleTableIndex[static_cast<std::size_t>(column)];
+    return m_state->data[static_cast<std::size_t>(index)].get();
+}
+
+const CellFormat& GridEngine::cellFormat() const
+{
+    return m_state->format;
+}
+
 const GroupTree& GridEngine::groupTree() const
 {
     return m_state->tree;

@@ -19,6 +19,9 @@
 
 namespace grid {
 
+class CellFormat;
+class ColumnData;
+
 // The data grid's model without widgets: GridEngine keeps the loaded rows with the user's view
 // state (columns, filter, sorting, grouping) and works out the display list from them, with the
 // small value types it hands out. The header drop-down's value lists (ValueList) and the footer
@@ -141,6 +144,10 @@ public:
     QString displayText(int row, int column) const;
     // The same for any table cell (row = table row), for painting and for the export.
     QString cellText(const table::Column& column, std::size_t tableRow) const;
+    // What a scan of a visible column reads (nullptr: no table, or the table lacks the field),
+    // and how cells show their values.
+    const ColumnData* columnData(int column) const;
+    const CellFormat& cellFormat() const;
 
     // The records, their groups and the display rows: its walks go through the display (or
     // through every group expanded, for an export) without changing the view's state.

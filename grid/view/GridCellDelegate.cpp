@@ -1,5 +1,6 @@
 #include "grid/view/GridCellDelegate.h"
 
+#include "grid/engine/FindScan.h"
 #include "grid/view/BlockSelection.h"
 #include "grid/view/GridItemModel.h"
 
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace grid {
 
@@ -53,15 +56,45 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString text = index.data(Qt::DisplayRole).toString();
     painter->save();
     painter->setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width());
+    if (!m_findText.isEmpty())
+        paintFound(painter, textRect, alignment, font, shown, text);
     painter->setPen(colors.text);
-    painter->drawText(textRect, int(alignment) | Qt::TextSingleLine,
-                      QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
+    painter->drawText(textRect, int(alignment) | Qt::TextSingleLine, shown);
     if ((option.state & QStyle::State_HasFocus) && gridHasFocus) {
         // The focused cell inside the focused row: a dotted frame.
         QPen pen(colors.text, 1, Qt::DotLine);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+    }
+    painter->restore();
+}
+
+void GridCellDelegate::paintFound(QPainter* painter, const QRect& textRect, Qt::Alignment alignment,
+                                  const QFont& font, const QString& shown,
+                                  const QString& text) const
+{
+    const QList<std::pair<qsizetype, qsizetype>> spans = findSpans(text, m_findText);
+    if (spans.isEmpty())
+        return;
+    const QFontMetrics metrics(font);
+    // An elided text keeps the whole text's start; its spans past the ellipsis are not shown.
+    const bool cut = shown != text;
+    const qsizetype kept = cut ? std::max<qsizetype>(0, shown.size() - 1) : text.size();
+    const int width = metrics.horizontalAdvance(shown);
+    const int left =
+        alignment.testFlag(Qt::AlignRight) ? textRect.right() + 1 - width : textRect.left();
+    const QColor mark = m_sheet.background(GridElement::IncSearch, QColor(0xFE, 0xD5, 0x47));
+    painter->save();
+    painter->setClipRect(textRect);
+    for (const auto& [start, length] : spans) {
+        if (start >= kept)
+            break;
+        const qsizetype end = std::min(start + length, kept);
+        const int x = left + metrics.horizontalAdvance(text.left(start));
+        const int w = metrics.horizontalAdvance(text.mid(start, end - start));
+        painter->fillRect(QRect(x, textRect.top() + 1, w, textRect.height() - 2), mark);
     }
     painter->restore();
 }

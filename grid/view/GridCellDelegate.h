@@ -23,6 +23,8 @@ public:
     void setGridStyleSheet(const GridStyleSheet& sheet) { m_sheet = sheet; }
     // Cells marked beyond the focused row, painted as selected (not owned; nullptr: none).
     void setBlockSelection(const BlockSelection* blocks) { m_blocks = blocks; }
+    // The find panel's text, highlighted wherever a cell shows it (empty: none).
+    void setFindText(const QString& text) { m_findText = text; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -40,11 +42,15 @@ public:
                                bool gridHasFocus, const QPalette& palette);
 
 private:
+    // Marks the parts of a cell's text that hold the find panel's text.
+    void paintFound(QPainter* painter, const QRect& textRect, Qt::Alignment alignment,
+                    const QFont& font, const QString& shown, const QString& text) const;
     static QFont cellFont(const QStyleOptionViewItem& option, const QModelIndex& index);
     static QRect textArea(const QRect& cell);
 
     GridStyleSheet m_sheet;
     const BlockSelection* m_blocks = nullptr;
+    QString m_findText;
 };
 
 } // namespace grid

@@ -4,6 +4,7 @@
 #include "grid/view/FilterBuilderDialog.h"
 #include "grid/view/FilterPanel.h"
 #include "grid/view/FilterRow.h"
+#include "grid/view/FindPanel.h"
 #include "grid/view/FrozenColumns.h"
 #include "grid/view/GridFooter.h"
 #include "grid/view/GridHeader.h"
@@ -15,13 +16,13 @@
 #include "grid/view/HeaderMenu.h"
 #include "grid/view/IndicatorHeader.h"
 #include "grid/view/ValueFilterPopup.h"
+#include "work/WorkThreads.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,10 +65,12 @@ void GridWidget::buildParts()
     m_filterPanel = new FilterPanel(this);
     m_filterPanel->hide();
     m_navigator = new GridNavigator(this);
+    m_find = new FindPanel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_find);
     layout->addWidget(m_groupBox);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
@@ -347,7 +350,8 @@ void GridWidget::swapTable(ColumnSet prepared)
     // Nothing here refers to the old rows any more; whoever else holds them (an export under
     // way) keeps them alive as long as it needs them.
     auto leftovers = std::make_shared<ColumnSet>(std::move(previous));
-    QThreadPool::globalInstance()->start([leftovers]() mutable { leftovers.reset(); });
+    // Freeing a large table is computation: see work/WorkThreads.h.
+    work::computations().start([leftovers]() mutable { leftovers.reset(); });
 }
 
 void GridWidget::clearRows()
@@ -385,6 +389,11 @@ void GridWidget::setRefreshEnabled(bool enabled)
 void GridWidget::setFilterRowText(const QString& field, const QString& text)
 {
     applyChange([&] { m_engine.setFilterRowText(field, text); });
+}
+
+void GridWidget::setFilterGroups(std::vector<FilterGroup> groups)
+{
+    applyChange([&] { m_engine.setFilterGroups(std::move(groups)); });
 }
 
 void GridWidget::editFilterRowText(const QString& field, const QString& text)
@@ -610,11 +619,17 @@ void GridWidget::navigate(NavigatorButton button)
 
 void GridWidget::goToBookmark()
 {
-    if (m_bookmark < 0 || !m_engine.passesFilter(m_bookmark))
+    if (m_bookmark >= 0)
+        focusRecord(m_bookmark);
+}
+
+void GridWidget::focusRecord(int tableRow)
+{
+    if (!m_engine.passesFilter(tableRow))
         return;
-    if (displayRowOf(m_bookmark) < 0)
-        applyChange([&] { m_engine.revealRecord(m_bookmark); });
-    setFocusedRow(displayRowOf(m_bookmark));
+    if (displayRowOf(tableRow) < 0)
+        applyChange([&] { m_engine.revealRecord(tableRow); });
+    setFocusedRow(displayRowOf(tableRow));
 }
 
 void GridWidget::openValueFilter(int column)
@@ -654,10 +669,23 @@ void GridWidget::dropHeader(int logical, const QPoint& globalPos)
 void GridWidget::openFilterBuilder()
 {
     QList<FieldCondition> conditions;
-    for (const QString& field : m_engine.filteredFields())
-        for (const FilterCondition& condition : m_engine.columnFilter(field).conditions)
+    std::vector<FilterGroup> groups;
+    for (const QString& field : m_engine.filteredFields()) {
+        const ColumnFilter filter = m_engine.columnFilter(field);
+        // The builder's plain conditions are ANDed: a field's OR of conditions opens as a group.
+        if (filter.join == ColumnFilter::Join::Or && filter.conditions.size() > 1) {
+            FilterGroup either;
+            for (const FilterCondition& condition : filter.conditions)
+                either.terms.push_back({{field, condition}, {}});
+            groups.push_back(std::move(either));
+            continue;
+        }
+        for (const FilterCondition& condition : filter.conditions)
             conditions.append({field, condition});
-    FilterBuilderDialog dialog(filterableFields(), conditions, this);
+    }
+    for (const FilterGroup& group : m_engine.filterGroups())
+        groups.push_back(group);
+    FilterBuilderDialog dialog(filterableFields(), conditions, groups, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QHash<QString, ColumnFilter> filters;
@@ -676,6 +704,7 @@ void GridWidget::openFilterBuilder()
             if (m_engine.columnFilter(field).conditions != filters[field].conditions)
                 m_engine.setColumnFilter(field, filters[field]);
         }
+        m_engine.setFilterGroups(dialog.groups());
     });
 }
 

@@ -20,6 +20,7 @@ namespace grid {
 
 class BlockSelector;
 class FilterPanel;
+class FindPanel;
 class FilterRow;
 class FrozenColumns;
 class GridFooter;
@@ -76,6 +77,8 @@ public:
     // --- What the user does with mouse or keyboard, also callable ---
     void setFilterRowText(const QString& field, const QString& text);
     void setColumnFilter(const QString& field, const ColumnFilter& filter);
+    // The builder's groups across fields, ANDed with the fields' own filters.
+    void setFilterGroups(std::vector<FilterGroup> groups);
     void clearFilter();
     void toggleSort(const QString& field, bool addKey = false);
     void setSortOrder(const QString& field, Qt::SortOrder order);
@@ -107,6 +110,8 @@ public:
     void navigate(NavigatorButton button);
     // Focuses the bookmarked record, opening the groups around it.
     void goToBookmark();
+    // Focuses a table row's record, opening the groups around it; not when the filter hides it.
+    void focusRecord(int tableRow);
 
     // --- Parts, for tests and for windows that place focus ---
     GridTableView* tableView() const { return m_view; }
@@ -114,6 +119,7 @@ public:
     FilterRow* filterRow() const { return m_filterRow; }
     GroupByBox* groupByBox() const { return m_groupBox; }
     FilterPanel* filterPanel() const { return m_filterPanel; }
+    FindPanel* findPanel() const { return m_find; }
     GridFooter* footer() const { return m_footer; }
     GridNavigator* navigator() const { return m_navigator; }
     GridItemModel* model() const { return m_model; }
@@ -163,6 +169,7 @@ private:
     GridFooter* m_footer = nullptr;
     QScrollBar* m_hbar = nullptr;
     FilterPanel* m_filterPanel = nullptr;
+    FindPanel* m_find = nullptr;
     GridNavigator* m_navigator = nullptr;
     FrozenColumns* m_frozen = nullptr;
     BlockSelector* m_blockSelector = nullptr; // cells marked beyond the focused row, and their copy
