@@ -22,8 +22,7 @@ public:
     {
         // The charset is stated: an HTML fragment without it is read as Latin-1 by some
         // spreadsheets, which would garble every letter with a diacritic.
-        m_html = QStringLiteral(
-            "<html><head><meta charset=\"utf-8\"></head><body><table>");
+        m_html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>");
     }
 
     void beginLine()

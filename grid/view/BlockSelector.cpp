@@ -87,7 +87,8 @@ bool BlockSelector::keyPress(QKeyEvent* event)
         clear();
         return true;
     }
-    if (key == Qt::Key_Space && (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier)) {
+    if (key == Qt::Key_Space
+        && (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier)) {
         const auto span = modifiers == Qt::ShiftModifier ? BlockSelection::Span::Rows
                                                          : BlockSelection::Span::Columns;
         if (isActive())

@@ -221,9 +221,9 @@ void GroupByBox::contextMenuEvent(QContextMenuEvent* event)
 {
     // A level's button that has the focus gets its menu below it, as with the keys above.
     QPoint at = event->globalPos();
-    if (event->reason() != QContextMenuEvent::Mouse)
-        if (const auto* chip = qobject_cast<QToolButton*>(focusWidget()); chip && m_chips.contains(chip))
-            at = chip->mapToGlobal(chip->rect().bottomLeft());
+    auto* chip = qobject_cast<QToolButton*>(focusWidget());
+    if (event->reason() != QContextMenuEvent::Mouse && chip && m_chips.contains(chip))
+        at = chip->mapToGlobal(chip->rect().bottomLeft());
     emit menuRequested(at);
 }
 

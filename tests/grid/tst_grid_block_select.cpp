@@ -257,9 +257,8 @@ void GridBlockSelectTest::groupRowsAreLeftOutAndClosedGroupsBringTheirRows()
     f.keys(Qt::Key_Right, 1);
     QCOMPARE(f.copiedText(), lines({"nume\tmarca", "ABC\t2", "Eva\t4", "AB\t1"}));
     QTest::keyClick(f.view, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(f.copiedText(),
-             lines({"nume\tmarca\tnote", "ABC\t2\t", "Eva\t4\t", "AB\t1\t<b>x</b>",
-                    "Dan\t3\ttab here", "\t5\t"}));
+    QCOMPARE(f.copiedText(), lines({"nume\tmarca\tnote", "ABC\t2\t", "Eva\t4\t", "AB\t1\t<b>x</b>",
+                                    "Dan\t3\ttab here", "\t5\t"}));
 }
 
 void GridBlockSelectTest::aMillionRowsAreMarkedAndCopiedAsRanges()
