@@ -1,5 +1,7 @@
 #include "grid/view/FilterBuilderDialog.h"
 
+#include "grid/view/FilterGroupBox.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -12,120 +14,102 @@
 
 namespace grid {
 
-namespace {
-
-constexpr FilterOperator builderOperators[] = {
-    FilterOperator::Equal,       FilterOperator::NotEqual, FilterOperator::Less,
-    FilterOperator::LessOrEqual, FilterOperator::Greater,  FilterOperator::GreaterOrEqual,
-    FilterOperator::Like,        FilterOperator::NotLike,  FilterOperator::IsBlank,
-    FilterOperator::IsNotBlank,  FilterOperator::InList,
-};
-
-bool takesNoValue(FilterOperator op)
+FilterBuilderDialog::FilterBuilderDialog(const QStringList& fields,
+                                         const QList<FieldCondition>& conditions, QWidget* parent)
+    : FilterBuilderDialog(fields, conditions, {}, parent)
 {
-    return op == FilterOperator::IsBlank || op == FilterOperator::IsNotBlank;
-}
-
-} // namespace
-
-QStringList FilterBuilderDialog::splitList(const QString& text)
-{
-    QStringList values;
-    for (const QString& part : text.split(u';'))
-        values.append(part.trimmed());
-    return values;
 }
 
 FilterBuilderDialog::FilterBuilderDialog(const QStringList& fields,
-                                         const QList<FieldCondition>& conditions, QWidget* parent)
+                                         const QList<FieldCondition>& conditions,
+                                         const std::vector<FilterGroup>& groups, QWidget* parent)
     : QDialog(parent),
       m_fields(fields)
 {
     setWindowTitle(QStringLiteral("Filter builder"));
     setAccessibleName(QStringLiteral("Filter builder"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Show the rows that meet all of these conditions:"), this));
+    auto* intro = new QLabel(
+        QStringLiteral("Show the rows that meet all of these conditions and groups:"), this);
+    layout->addWidget(intro);
 
     auto* rowsHost = new QWidget;
-    m_rowsLayout = new QVBoxLayout(rowsHost);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->addStretch(1);
+    auto* hostLayout = new QVBoxLayout(rowsHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout = new QVBoxLayout;
+    m_groupsLayout = new QVBoxLayout;
+    hostLayout->addLayout(m_rowsLayout);
+    hostLayout->addLayout(m_groupsLayout);
+    hostLayout->addStretch(1);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setWidget(rowsHost);
     scroll->setAccessibleName(QStringLiteral("Conditions"));
+    scroll->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(scroll, 1);
 
-    auto* add = new QPushButton(QStringLiteral("Add condition"), this);
-    add->setAccessibleName(add->text());
-    add->setAutoDefault(false);
-    connect(add, &QPushButton::clicked, this, [this] { addCondition({}); });
+    m_addCondition = new QPushButton(QStringLiteral("&Add condition"), this);
+    m_addCondition->setAccessibleName(QStringLiteral("Add condition"));
+    m_addCondition->setAutoDefault(false);
+    connect(m_addCondition, &QPushButton::clicked, this, [this] { addCondition({}); });
+    m_addGroup = new QPushButton(QStringLiteral("Add &group (OR)"), this);
+    m_addGroup->setAccessibleName(QStringLiteral("Add group"));
+    m_addGroup->setToolTip(
+        QStringLiteral("A group joins conditions on any fields with OR or AND, with brackets"));
+    m_addGroup->setAutoDefault(false);
+    connect(m_addGroup, &QPushButton::clicked, this, [this] { addGroup(); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_closingButtons = {buttons->button(QDialogButtonBox::Ok),
+                        buttons->button(QDialogButtonBox::Cancel)};
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(add);
+    bottom->addWidget(m_addCondition);
+    bottom->addWidget(m_addGroup);
     bottom->addStretch(1);
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
 
     for (const FieldCondition& condition : conditions)
         addCondition(condition);
-    if (conditions.isEmpty())
+    for (const FilterGroup& group : groups)
+        addGroup(group);
+    if (conditions.isEmpty() && groups.empty())
         addCondition({});
-    resize(560, 300);
+    if (!m_rows.isEmpty())
+        m_rows.front().field->setFocus();
+    resize(640, 360);
 }
 
 void FilterBuilderDialog::addCondition(const FieldCondition& condition)
 {
-    Row row;
-    row.box = new QWidget;
-    auto* line = new QHBoxLayout(row.box);
-    line->setContentsMargins(0, 0, 0, 0);
-    row.field = new QComboBox(row.box);
-    row.field->addItems(m_fields);
-    row.field->setAccessibleName(QStringLiteral("Field"));
-    if (const qsizetype at = m_fields.indexOf(condition.field); at >= 0)
-        row.field->setCurrentIndex(int(at));
-    row.op = new QComboBox(row.box);
-    row.op->setAccessibleName(QStringLiteral("Operator"));
-    for (FilterOperator op : builderOperators) {
-        row.op->addItem(operatorText(op), int(op));
-        if (op == condition.condition.op)
-            row.op->setCurrentIndex(row.op->count() - 1);
-    }
-    row.value = new QLineEdit(row.box);
-    row.value->setAccessibleName(QStringLiteral("Value"));
-    row.value->setText(condition.condition.op == FilterOperator::InList
-                           ? condition.condition.values.join(QStringLiteral("; "))
-                           : condition.condition.value);
-    row.value->setPlaceholderText(QStringLiteral("value"));
-    row.remove = new QToolButton(row.box);
-    row.remove->setText(QStringLiteral("\u2715"));
-    row.remove->setAccessibleName(QStringLiteral("Remove condition"));
-    row.remove->setToolTip(row.remove->accessibleName());
-
-    QLineEdit* value = row.value;
-    QComboBox* op = row.op;
-    const auto updateValue = [value, op] {
-        const auto current = FilterOperator(op->currentData().toInt());
-        value->setEnabled(!takesNoValue(current));
-        value->setPlaceholderText(current == FilterOperator::InList
-                                      ? QStringLiteral("values separated by ;")
-                                      : QStringLiteral("value"));
-    };
-    connect(row.op, &QComboBox::currentIndexChanged, this, updateValue);
-    updateValue();
+    Row row = ConditionRow::make(m_fields, condition);
     QWidget* box = row.box;
     connect(row.remove, &QToolButton::clicked, this, [this, box] { removeRow(box); });
-
-    line->addWidget(row.field, 2);
-    line->addWidget(row.op, 1);
-    line->addWidget(row.value, 3);
-    line->addWidget(row.remove);
-    m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row.box);
+    m_rowsLayout->addWidget(row.box);
+    row.box->show(); // now, so that it takes the focus at once
     m_rows.append(row);
+    orderFocus();
+    row.field->setFocus();
+}
+
+FilterGroupBox* FilterBuilderDialog::addGroup(const FilterGroup& group)
+{
+    auto* box = new FilterGroupBox(FilterGroupBox::Kind::Group, m_fields);
+    connect(box, &FilterGroupBox::removeRequested, this, [this, box] { removeGroup(box); });
+    connect(box, &FilterGroupBox::itemsChanged, this, &FilterBuilderDialog::orderFocus);
+    m_groupsLayout->addWidget(box);
+    box->show();
+    m_groups.append(box);
+    if (group.isEmpty()) {
+        box->addCondition();
+        box->addCondition();
+    } else {
+        box->setGroup(group);
+    }
+    orderFocus();
+    box->joinBox()->setFocus();
+    return box;
 }
 
 void FilterBuilderDialog::removeRow(QWidget* box)
@@ -133,29 +117,55 @@ void FilterBuilderDialog::removeRow(QWidget* box)
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].box == box) {
             m_rows.removeAt(i);
+            box->hide();
             box->deleteLater();
+            m_addCondition->setFocus();
+            orderFocus();
             return;
         }
     }
 }
 
+void FilterBuilderDialog::removeGroup(FilterGroupBox* group)
+{
+    m_groups.removeAll(group);
+    group->hide();
+    group->deleteLater();
+    m_addGroup->setFocus();
+    orderFocus();
+}
+
+// Rows and groups are made as the user adds them, so Qt's order of creation would send the
+// keyboard past a later row to an earlier group: follow the order shown instead.
+void FilterBuilderDialog::orderFocus()
+{
+    QList<QWidget*> chain;
+    for (const Row& row : std::as_const(m_rows))
+        chain += row.focusChain();
+    for (FilterGroupBox* group : std::as_const(m_groups))
+        chain += group->focusChain();
+    chain += {m_addCondition, m_addGroup};
+    chain += m_closingButtons;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
 QList<FieldCondition> FilterBuilderDialog::conditions() const
 {
     QList<FieldCondition> result;
-    for (const Row& row : m_rows) {
-        if (row.field->currentIndex() < 0)
-            continue;
-        FieldCondition item;
-        item.field = row.field->currentText();
-        item.condition.op = FilterOperator(row.op->currentData().toInt());
-        if (item.condition.op == FilterOperator::InList)
-            item.condition.values = splitList(row.value->text());
-        else if (!takesNoValue(item.condition.op))
-            item.condition.value = row.value->text();
-        // A condition that needs a value and has none is left out, as an empty filter-row cell is.
-        if (!takesNoValue(item.condition.op) && row.value->text().isEmpty())
-            continue;
-        result.append(item);
+    for (const Row& row : m_rows)
+        if (const auto condition = row.read())
+            result.append(*condition);
+    return result;
+}
+
+std::vector<FilterGroup> FilterBuilderDialog::groups() const
+{
+    std::vector<FilterGroup> result;
+    for (FilterGroupBox* box : m_groups) {
+        FilterGroup group = box->group();
+        if (!group.isEmpty())
+            result.push_back(std::move(group));
     }
     return result;
 }

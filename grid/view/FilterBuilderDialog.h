@@ -1,52 +1,61 @@
 #pragma once
 
-#include "grid/engine/Filter.h"
+#include "grid/engine/FilterGroup.h"
+#include "grid/view/ConditionRow.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
-class QToolButton;
+#include <vector>
+
+class QPushButton;
 class QVBoxLayout;
 
 namespace grid {
 
-// One condition of the builder: a field and a condition on it.
-struct FieldCondition {
-    QString field;
-    FilterCondition condition;
-};
+class FilterGroupBox;
 
-// The filter builder: a list of conditions "field operator value" that rows must all meet.
-// It edits the same per-column filters as the filter row and the header drop-downs.
+// The filter builder: conditions "field operator value" that rows must all meet, and groups
+// of conditions across fields joined with OR or AND, with one level of brackets inside a
+// group. The plain conditions are the per-field filters the filter row and the header
+// drop-downs edit too; each group is ANDed with them and with the other groups.
 class FilterBuilderDialog : public QDialog {
     Q_OBJECT
 public:
     FilterBuilderDialog(const QStringList& fields, const QList<FieldCondition>& conditions,
                         QWidget* parent = nullptr);
+    FilterBuilderDialog(const QStringList& fields, const QList<FieldCondition>& conditions,
+                        const std::vector<FilterGroup>& groups, QWidget* parent = nullptr);
 
+    // The plain conditions, leaving out those that need a value and have none.
     QList<FieldCondition> conditions() const;
+    // The groups that hold a condition.
+    std::vector<FilterGroup> groups() const;
+
     int conditionCount() const { return int(m_rows.size()); }
     void addCondition(const FieldCondition& condition);
-    // The editors of one condition row, for keyboard use and tests.
-    struct Row {
-        QWidget* box = nullptr;
-        QComboBox* field = nullptr;
-        QComboBox* op = nullptr;
-        QLineEdit* value = nullptr;
-        QToolButton* remove = nullptr;
-    };
+    FilterGroupBox* addGroup(const FilterGroup& group = {});
+    QList<FilterGroupBox*> groupBoxes() const { return m_groups; }
+    // The editors of one plain condition, for keyboard use and tests.
+    using Row = ConditionRow;
     const Row& row(int index) const { return m_rows[index]; }
+    QPushButton* addConditionButton() const { return m_addCondition; }
+    QPushButton* addGroupButton() const { return m_addGroup; }
 
-    // The list operand as typed: values separated by ";".
-    static QStringList splitList(const QString& text);
+    static QStringList splitList(const QString& text) { return ConditionRow::splitList(text); }
 
 private:
     void removeRow(QWidget* box);
+    void removeGroup(FilterGroupBox* group);
+    void orderFocus();
 
     QStringList m_fields;
     QList<Row> m_rows;
+    QList<FilterGroupBox*> m_groups;
     QVBoxLayout* m_rowsLayout = nullptr;
+    QVBoxLayout* m_groupsLayout = nullptr;
+    QPushButton* m_addCondition = nullptr;
+    QPushButton* m_addGroup = nullptr;
+    QList<QWidget*> m_closingButtons;
 };
 
 } // namespace grid
