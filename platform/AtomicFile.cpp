@@ -76,6 +76,10 @@ QString replaceRefusal(const QString& path)
 // final rename would find it out, once the whole content had been written for nothing.
 QString nameRefusal(const QString& path)
 {
+    // NTFS and FAT take at most 255 UTF-16 units in a name. Wine, over the host's file system,
+    // answers a longer one with "file not found" alone, so the length is checked here too.
+    if (QFileInfo(path).fileName().size() > 255)
+        return windowsErrorText(ERROR_FILENAME_EXCED_RANGE);
     if (GetFileAttributesW(win32Path(path).c_str()) != INVALID_FILE_ATTRIBUTES)
         return {};
     const DWORD error = GetLastError();
