@@ -1,6 +1,7 @@
 #include "grid/engine/FoldedColumn.h"
 
 #include "grid/engine/LetterVariants.h"
+#include "grid/engine/Utf8.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,12 +9,6 @@
 namespace grid {
 
 namespace {
-
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
-}
 
 char foldAscii(char c)
 {
@@ -47,25 +42,6 @@ char32_t foldCodePoint(char32_t c)
 {
     static const TwoByteFolds table;
     return c < 0x800 ? table.folded[c] : QChar::toCaseFolded(c);
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Decodes the code point at text[at] and moves at past it. Bytes that are not valid UTF-8 come

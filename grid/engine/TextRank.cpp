@@ -2,6 +2,7 @@
 
 #include "grid/engine/LetterVariants.h"
 #include "grid/engine/RadixSort.h"
+#include "grid/engine/Utf8.h"
 
 #include <QCollator>
 
@@ -271,12 +272,6 @@ private:
     std::vector<char16_t> m_left;
     std::vector<char16_t> m_right;
 };
-
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
-}
 
 } // namespace
 
