@@ -612,10 +612,11 @@ QString GridEngine::groupText(GroupId group, const QStringList& totalsOf) const
 {
     const GroupRowInfo info = groupInfo(group, false); // the caption does not show it
     QString count = QString::number(info.rowCount);
-    // The totals go beside the count, as the footer shows them.
+    // The summaries go beside the count, as the footer shows them.
     for (const QString& field : totalsOf)
-        if (const QString total = groupSumText(group, field); !total.isEmpty())
-            count += QStringLiteral("; ") + field + QStringLiteral(": ") + total;
+        if (const QString total = m_state->summaries.captionText(group, field, m_state->format);
+            !total.isEmpty())
+            count += QStringLiteral("; ") + total;
     return QStringLiteral("%1 : %2 (%3)").arg(info.field, info.valueText, count);
 }
 
@@ -885,6 +886,17 @@ void GridEngine::setFooterSummary(const QString& field, const QString& pattern)
     recomputeSummaries();
 }
 
+void GridEngine::setSummaryKind(const QString& field, SummaryKind kind)
+{
+    m_state->summaries.setKind(field, kind);
+    recomputeSummaries();
+}
+
+SummaryKind GridEngine::summaryKind(const QString& field) const
+{
+    return m_state->summaries.kind(field);
+}
+
 bool GridEngine::hasFooter() const
 {
     return !m_state->summaries.isEmpty();
@@ -895,7 +907,7 @@ const Summaries& GridEngine::summaries() const
     return m_state->summaries;
 }
 
-std::optional<double> GridEngine::footerSum(int column) const
+std::optional<double> GridEngine::footerValue(int column) const
 {
     return m_state->summaries.total(fieldName(column));
 }
@@ -907,7 +919,12 @@ QString GridEngine::footerPattern(int column) const
 
 QString GridEngine::footerText(int column) const
 {
-    return m_state->summaries.totalText(fieldName(column), m_locale);
+    return m_state->summaries.footerText(fieldName(column), m_state->format);
+}
+
+QString GridEngine::footerReadableText(int column) const
+{
+    return m_state->summaries.readableText(fieldName(column), m_state->format);
 }
 
 QStringList GridEngine::footerFields() const
@@ -915,14 +932,14 @@ QStringList GridEngine::footerFields() const
     return m_state->summaries.fields(m_state->order);
 }
 
-std::optional<double> GridEngine::groupSum(GroupId group, const QString& field) const
+std::optional<double> GridEngine::groupSummaryValue(GroupId group, const QString& field) const
 {
     return m_state->summaries.groupTotal(group, field);
 }
 
-QString GridEngine::groupSumText(GroupId group, const QString& field) const
+QString GridEngine::groupSummaryText(GroupId group, const QString& field) const
 {
-    return m_state->summaries.groupTotalText(group, field, m_locale);
+    return m_state->summaries.groupTotalText(group, field, m_state->format);
 }
 
 } // namespace grid

@@ -34,8 +34,8 @@ struct SortKey {
     bool operator==(const SortKey&) const = default;
 };
 
-// What a group row shows: "field : value (count)", with the group's totals beside the count
-// where the grid has footer summaries.
+// What a group row shows: "field : value (count)", with the group's summaries beside the count
+// where the grid has them.
 struct GroupRowInfo {
     int level = 0;     // 0 for the outermost grouping
     QString field;     // the grouped field
@@ -136,7 +136,8 @@ public:
     // changed) when the filter hides the row.
     bool revealRecord(int tableRow);
     GroupRowInfo groupRow(int row) const;
-    // "field : value (count)", or with totals "field : value (count; total: 1.234)".
+    // "field : value (count)", or with summaries "field : value (count; ore: 1.234; Average of
+    // salar: 2.000)" (a sum by the field's name alone, as the designed footer's total reads).
     QString groupRowText(int row) const;
     // A data cell as shown: texts as they are, numbers in general format (15 significant
     // digits, locale decimal separator, no grouping), dates in the locale's short format,
@@ -220,22 +221,31 @@ public:
 
     // --- Footer summaries ---------------------------------------------------------------------
 
-    // A footer sum for a field, shown with a pattern such as "#,##0" (empty: none). The sums
-    // follow the filter and the groups; summaries() holds them, the calls below read them by
-    // visible column or by group.
+    // A designed footer summary: the sum of a field shown with a pattern such as "#,##0" (empty:
+    // none), which stays the field's number format whatever summary the user chooses later.
+    // The summaries follow the filter and the groups; summaries() holds them, the calls below
+    // read them by visible column or by group.
     void setFooterSummary(const QString& field, const QString& pattern);
+    // The user's choice of summary for a field (None: no summary), in the footer and in each
+    // group row.
+    void setSummaryKind(const QString& field, SummaryKind kind);
+    SummaryKind summaryKind(const QString& field) const;
     bool hasFooter() const;
     const Summaries& summaries() const;
-    // The summary of a visible column: the sum over the filtered rows, nulls ignored, formatted
-    // with its pattern; "" when the column has no summary or no value to add up.
+    // The summary of a visible column over the filtered rows, nulls left out, as its footer cell
+    // shows it: "" when the column has no summary or no value; a sum as its number alone, in
+    // the field's pattern, another kind after a short word ("Avg: 1.234").
     QString footerText(int column) const;
-    std::optional<double> footerSum(int column) const;
+    // The same as a screen reader reads the cell: "Average of salar: 1.234", or the field's name.
+    QString footerReadableText(int column) const;
+    std::optional<double> footerValue(int column) const;
+    // The column's number format ("" for the cells' general format).
     QString footerPattern(int column) const;
-    // A group's sum of a footer field over its filtered rows (nullopt: no summary or no value),
-    // and as the group row shows it, with the footer's pattern.
-    std::optional<double> groupSum(GroupId group, const QString& field) const;
-    QString groupSumText(GroupId group, const QString& field) const;
-    // The fields with a footer summary, in column order.
+    // A group's summary of a field over its filtered rows (nullopt: no summary or no value),
+    // and as a number in the field's format.
+    std::optional<double> groupSummaryValue(GroupId group, const QString& field) const;
+    QString groupSummaryText(GroupId group, const QString& field) const;
+    // The fields with a summary, in column order.
     QStringList footerFields() const;
 
 private:

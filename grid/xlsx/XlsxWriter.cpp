@@ -249,15 +249,27 @@ private:
     static constexpr std::int64_t beyondEnd = 4096;
 
 #ifdef _WIN32
-    static int duplicate(std::FILE* file) { return _dup(_fileno(file)); }
-    static void closeDescriptor(int descriptor) { _close(descriptor); }
+    static int duplicate(std::FILE* file)
+    {
+        return _dup(_fileno(file));
+    }
+    static void closeDescriptor(int descriptor)
+    {
+        _close(descriptor);
+    }
     static std::int64_t seek(int descriptor, std::int64_t offset, int origin)
     {
         return _lseeki64(descriptor, offset, origin);
     }
 #else
-    static int duplicate(std::FILE* file) { return ::dup(fileno(file)); }
-    static void closeDescriptor(int descriptor) { ::close(descriptor); }
+    static int duplicate(std::FILE* file)
+    {
+        return ::dup(fileno(file));
+    }
+    static void closeDescriptor(int descriptor)
+    {
+        ::close(descriptor);
+    }
     static std::int64_t seek(int descriptor, std::int64_t offset, int origin)
     {
         return ::lseek(descriptor, static_cast<off_t>(offset), origin);
@@ -318,8 +330,7 @@ public:
     void checkRowFiles() const
     {
         for (lxw_worksheet* sheet : m_sheets)
-            if (const QString failure = rowFileFailure(sheet->optimize_tmpfile);
-                !failure.isEmpty())
+            if (const QString failure = rowFileFailure(sheet->optimize_tmpfile); !failure.isEmpty())
                 throw systemError(failure);
         errno = 0;
     }
@@ -452,19 +463,19 @@ public:
     {
         for (std::size_t c = 0; c < m_snapshot.columns.size(); ++c) {
             const XlsxSnapshot::Column& column = m_snapshot.columns[c];
-            if (!column.footerSum)
+            if (!column.footerValue)
                 continue;
             lxw_format* format = workbook_add_format(book);
             format_set_bold(format);
-            format_set_num_format(format, column.footerPattern.toUtf8().constData());
-            check(worksheet_write_number(m_sheet, row, col(c), *column.footerSum, format));
+            setNumberFormat(format, column);
+            check(worksheet_write_number(m_sheet, row, col(c), *column.footerValue, format));
         }
     }
 
 private:
     static lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
 
-    // Bold on the group fill, in the footer's pattern; one format per column for the sheet.
+    // Bold on the group fill, as the footer shows the value; one format per column for the sheet.
     lxw_format* groupTotalFormat(lxw_workbook* book, int column)
     {
         lxw_format*& format = m_groupTotalFormats[column];
@@ -472,11 +483,16 @@ private:
             format = workbook_add_format(book);
             format_set_bold(format);
             setGroupFill(format, m_snapshot);
-            format_set_num_format(
-                format,
-                m_snapshot.columns[std::size_t(column)].footerPattern.toUtf8().constData());
+            setNumberFormat(format, m_snapshot.columns[std::size_t(column)]);
         }
         return format;
+    }
+
+    static void setNumberFormat(lxw_format* format, const XlsxSnapshot::Column& column)
+    {
+        const QString code = summaryNumberFormat(column.summary, column.footerPattern);
+        if (!code.isEmpty())
+            format_set_num_format(format, code.toUtf8().constData());
     }
 
     void setLevel(lxw_row_t row, int level)
@@ -600,6 +616,27 @@ void reportRows(const XlsxProgress& progress, std::int64_t rows)
 
 } // namespace
 
+QString summaryNumberFormat(SummaryKind kind, const QString& pattern)
+{
+    const QString word = Summaries::footerWord(kind);
+    if (kind == SummaryKind::Count)
+        return QStringLiteral("\"%1\"#,##0").arg(word);
+    if (word.isEmpty())
+        return pattern;
+    // The word goes before every section of the pattern (positive;negative;zero), quoted.
+    const QString code = pattern.isEmpty() ? QStringLiteral("General") : pattern;
+    QString out = QLatin1Char('"') + word + QLatin1Char('"');
+    bool quoted = false;
+    for (const QChar c : code) {
+        out.append(c);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(';') && !quoted)
+            out += QLatin1Char('"') + word + QLatin1Char('"');
+    }
+    return out;
+}
+
 QString excelDateFormat(const QString& qtFormat)
 {
     QString out;
@@ -627,8 +664,8 @@ struct FooterField {
     int column;
 };
 
-// A group's caption row: its totals of the footer fields go in their columns, as the footer's go
-// in the last row; one whose column is not written (or holds the caption) joins the caption.
+// A group's caption row: its summaries go in their columns, as the footer's go in the last row;
+// one whose column is not written (or holds the caption) joins the caption as the grid words it.
 XlsxSnapshot::Group snapshotGroup(const GridEngine& engine, GridEngine::GroupId group,
                                   const std::vector<FooterField>& footer)
 {
@@ -636,7 +673,7 @@ XlsxSnapshot::Group snapshotGroup(const GridEngine& engine, GridEngine::GroupId 
     caption.level = engine.groupTree().groupInfo(group).level;
     QStringList inCaption;
     for (const FooterField& f : footer) {
-        const std::optional<double> sum = engine.groupSum(group, f.field);
+        const std::optional<double> sum = engine.groupSummaryValue(group, f.field);
         if (sum && f.column > 0)
             caption.totals.emplace_back(f.column, *sum);
         else if (sum)
@@ -656,7 +693,8 @@ XlsxSnapshot snapshotForXlsx(const GridEngine& engine)
     sheet.dateFormat = excelDateFormat(engine.locale().dateFormat(QLocale::ShortFormat));
     for (int c = 0; c < engine.columnCount(); ++c)
         sheet.columns.push_back({engine.fieldName(c), engine.tableColumn(c),
-                                 widthInCharacters(engine, c), engine.footerSum(c),
+                                 widthInCharacters(engine, c),
+                                 engine.summaryKind(engine.fieldName(c)), engine.footerValue(c),
                                  engine.footerPattern(c)});
     sheet.rows = engine.groupTree();
     std::vector<FooterField> footer;
@@ -699,6 +737,15 @@ void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgres
     const Formats formats = addFormats(book.get(), sheet);
     setColumnWidths(worksheet, sheet);
     worksheet_freeze_panes(worksheet, 1, 0);
+    // Filter buttons on the captions, over every row beneath them down to the last record or
+    // group caption: the footer's totals are no record to filter.
+    if (!sheet.columns.empty()) {
+        const lxw_error filter =
+            worksheet_autofilter(worksheet, 0, 0, static_cast<lxw_row_t>(sheet.rowCount()),
+                                 static_cast<lxw_col_t>(sheet.columns.size() - 1));
+        if (filter != LXW_NO_ERROR)
+            throw libraryError(filter);
+    }
     // Group captions sit above their rows, so the fold buttons go above as well.
     worksheet_outline_settings(worksheet, LXW_TRUE, LXW_FALSE, LXW_TRUE, LXW_FALSE);
 

@@ -2,6 +2,7 @@
 
 #include "grid/engine/CellFormat.h"
 #include "grid/engine/GroupTree.h"
+#include "grid/engine/Summaries.h"
 #include "table/Table.h"
 
 #include <QString>
@@ -27,13 +28,15 @@ struct XlsxSnapshot {
         QString field;
         const table::Column* data = nullptr; // null: the table lacks the field
         double widthChars = 0;               // in characters of the default font
-        std::optional<double> footerSum;
-        QString footerPattern;
+        // The column's summary, in the footer row and in the group caption rows.
+        SummaryKind summary = SummaryKind::None;
+        std::optional<double> footerValue;
+        QString footerPattern; // the field's number format, "" for none
     };
     struct Group {
         int level = 0;
         QString text;                               // "field : value (count)"
-        std::vector<std::pair<int, double>> totals; // (column, sum) of the footer fields
+        std::vector<std::pair<int, double>> totals; // (column, value) of the summaries
     };
 
     table::TablePtr table;
@@ -103,11 +106,13 @@ private:
 
 // Writes the grid as it is shown to an XLSX workbook at path (created or overwritten): the
 // visible columns in their order under their field names, the rows after filter and sort, every
-// group expanded, each group as a caption row ("field : value (count)", its totals of the footer
-// fields in their columns) with its rows beneath one outline level deeper so that the sheet folds
+// group expanded, each group as a caption row ("field : value (count)", its summaries in their
+// columns) with its rows beneath one outline level deeper so that the sheet folds
 // like the grid, and the footer summaries as a last row when the grid has them. Hidden columns
 // are not written. Cells keep their types: numbers as numbers, dates as dates
-// (shown in the locale's short date format), texts as texts, nulls as empty cells.
+// (shown in the locale's short date format), texts as texts, nulls as empty cells. The sheet is
+// ready to work in: the captions row stays in view (frozen) and carries an autofilter over the
+// rows below it (not the footer), and the columns are as wide as the grid shows them.
 //
 // Rows are streamed (libxlsxwriter's constant-memory mode), so memory stays flat whatever the
 // row count. Throws XlsxError on failure: a view too large for a sheet, and a file that cannot be
@@ -116,6 +121,11 @@ private:
 // must not lose an older file write to a temporary name.
 void writeXlsx(const XlsxSnapshot& sheet, const QString& path, const XlsxProgress& progress = {});
 void writeXlsx(const GridEngine& engine, const QString& path);
+
+// The number format that shows a summary in a cell as the grid's footer shows it: the field's
+// pattern (a count as a whole number), after the footer's word for the kind ("Avg: "); "" for a
+// sum without a pattern, which the General format shows.
+QString summaryNumberFormat(SummaryKind kind, const QString& pattern);
 
 // The locale's short date format as an Excel number format ("dd.MM.yyyy" -> "dd.mm.yyyy").
 QString excelDateFormat(const QString& qtFormat);

@@ -1,6 +1,6 @@
-// The grid's summaries: footer sums and group totals over the rows the filter lets through,
-// nulls left out, in each field's pattern; on their own over a group tree, and as the engine
-// keeps them up to date with its filter, groups and locale.
+// The grid's summaries: footer and group summaries (sum, minimum, maximum, count, average) over
+// the rows the filter lets through, nulls left out, in each field's number format; on their own
+// over a group tree, and as the engine keeps them up to date with its filter, groups and locale.
 
 #include "grid/GridTestTables.h"
 #include "grid/engine/GridEngine.h"
@@ -9,6 +9,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(grid::ColumnFilter)
+Q_DECLARE_METATYPE(grid::SummaryKind)
 
 using gridtest::Cell;
 using gridtest::makeTable;
@@ -52,6 +53,9 @@ private slots:
     void footerSumsOverFilteredRows();
     void totalsFollowTheFilter_data();
     void totalsFollowTheFilter();
+    void eachKindInTheFooterAndTheGroups_data();
+    void eachKindInTheFooterAndTheGroups();
+    void kindsTakeTheFieldsNumberFormat();
 };
 
 // On their own: the records of a tree, grouped by hand, summed with the columns a lookup gives.
@@ -85,10 +89,10 @@ void SummariesTest::sumsOverTheRecordsAndEachGroup()
     QCOMPARE(summaries.groupTotal(0, "suma"), std::optional<double>(1.0));
     QCOMPARE(summaries.groupTotal(1, "suma"), std::optional<double>(5.0));
     QCOMPARE(summaries.groupTotal(2, "suma"), std::nullopt);
-    QCOMPARE(summaries.totalText("suma", american), QString("6.00"));
-    QCOMPARE(summaries.groupTotalText(0, "suma", romanian), QString("1,00"));
+    QCOMPARE(summaries.totalText("suma", grid::CellFormat(american)), QString("6.00"));
+    QCOMPARE(summaries.groupTotalText(0, "suma", grid::CellFormat(romanian)), QString("1,00"));
     QCOMPARE(summaries.total("nume"), std::nullopt);
-    QCOMPARE(summaries.totalText("absent", american), QString());
+    QCOMPARE(summaries.totalText("absent", grid::CellFormat(american)), QString());
     // Fields in the given column order first, then the others.
     QCOMPARE(summaries.fields({"nume", "suma"}), (QStringList{"nume", "suma", "absent"}));
 
@@ -119,7 +123,7 @@ void SummariesTest::footerSumsOverFilteredRows()
     engine.setFilterRowText("dept", "a");
     QCOMPARE(engine.footerText(0), QString("1.001"));
     engine.setFilterRowText("dept", "zzz");
-    QCOMPARE(engine.footerSum(0), std::nullopt);
+    QCOMPARE(engine.footerValue(0), std::nullopt);
     QCOMPARE(engine.footerText(0), QString());
     engine.setLocale(american);
     engine.clearFilter();
@@ -167,6 +171,116 @@ void SummariesTest::totalsFollowTheFilter()
     if (field.isEmpty())
         QCOMPARE(nested.mid(nested.indexOf(captions.last()) + 1),
                  (QStringList{"echipa : A (1; ore: 10)", "echipa : B (2; ore: 5)"}));
+}
+
+// Every kind over the same records: in the footer (a sum alone, as designed footers show it,
+// the others after a short word) and in each group's caption, the outer groups' taken from their
+// inner ones. ore: IT 10, null, 5; HR 1000, 2500.4; FIN null.
+void SummariesTest::eachKindInTheFooterAndTheGroups_data()
+{
+    using K = grid::SummaryKind;
+    QTest::addColumn<grid::SummaryKind>("kind");
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<QString>("readable");
+    QTest::addColumn<QStringList>("captions"); // by dept, then HR's by echipa
+    QTest::newRow("sum") << K::Sum << "3.515"
+                         << "Sum of ore: 3.515"
+                         << QStringList{"dept : FIN (1)", "dept : HR (2; ore: 3.500)",
+                                        "dept : IT (3; ore: 15)", "echipa : A (1; ore: 1.000)"};
+    QTest::newRow("minimum") << K::Minimum << "Min: 5"
+                             << "Minimum of ore: 5"
+                             << QStringList{"dept : FIN (1)",
+                                            "dept : HR (2; Minimum of ore: 1.000)",
+                                            "dept : IT (3; Minimum of ore: 5)",
+                                            "echipa : A (1; Minimum of ore: 1.000)"};
+    QTest::newRow("maximum") << K::Maximum << "Max: 2.500"
+                             << "Maximum of ore: 2.500"
+                             << QStringList{"dept : FIN (1)",
+                                            "dept : HR (2; Maximum of ore: 2.500)",
+                                            "dept : IT (3; Maximum of ore: 10)",
+                                            "echipa : A (1; Maximum of ore: 1.000)"};
+    // A count counts the values: a group of nulls counts none.
+    QTest::newRow("count") << K::Count << "Count: 4"
+                           << "Count of ore: 4"
+                           << QStringList{"dept : FIN (1; Count of ore: 0)",
+                                          "dept : HR (2; Count of ore: 2)",
+                                          "dept : IT (3; Count of ore: 2)",
+                                          "echipa : A (1; Count of ore: 1)"};
+    // 3515.4 / 4 = 878.85; HR 1750.2; IT 7.5, rounded half away from zero.
+    QTest::newRow("average") << K::Average << "Avg: 879"
+                             << "Average of ore: 879"
+                             << QStringList{"dept : FIN (1)",
+                                            "dept : HR (2; Average of ore: 1.750)",
+                                            "dept : IT (3; Average of ore: 8)",
+                                            "echipa : A (1; Average of ore: 1.000)"};
+    QTest::newRow("none") << K::None << ""
+                          << "ore"
+                          << QStringList{"dept : FIN (1)", "dept : HR (2)", "dept : IT (3)",
+                                         "echipa : A (1)"};
+}
+
+void SummariesTest::eachKindInTheFooterAndTheGroups()
+{
+    QFETCH(grid::SummaryKind, kind);
+    QFETCH(QString, footer);
+    QFETCH(QString, readable);
+    QFETCH(QStringList, captions);
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    engine.setTable(hours());
+    engine.setFooterSummary("ore", "#,##0");
+    engine.setSummaryKind("ore", kind);
+    QCOMPARE(engine.summaryKind("ore"), kind);
+    QCOMPARE(engine.hasFooter(), kind != grid::SummaryKind::None);
+    const auto ore = [&] { return engine.columnOf("ore"); };
+    QCOMPARE(engine.footerText(ore()), footer);
+    QCOMPARE(engine.footerReadableText(ore()), readable);
+
+    engine.groupBy("dept");
+    QCOMPARE(groupCaptions(engine), captions.mid(0, 3));
+    QCOMPARE(engine.footerText(ore()), footer); // the same over the groups' tallies
+    engine.groupBy("echipa");
+    engine.expandAll();
+    const QStringList nested = groupCaptions(engine);
+    QCOMPARE(nested.mid(nested.indexOf(captions[1]), 2), captions.mid(1, 1) + captions.mid(3));
+
+    // The filter leaves IT's rows with values 10 and 5.
+    engine.setFilterRowText("dept", "IT");
+    engine.clearGrouping();
+    if (kind == grid::SummaryKind::Count)
+        QCOMPARE(engine.footerText(ore()), QString("Count: 2"));
+    if (kind == grid::SummaryKind::Average)
+        QCOMPARE(engine.footerText(ore()), QString("Avg: 8"));
+}
+
+void SummariesTest::kindsTakeTheFieldsNumberFormat()
+{
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    engine.setTable(hours());
+    // Without a pattern a number shows as the cells show it.
+    engine.setSummaryKind("marca", grid::SummaryKind::Average);
+    QCOMPARE(engine.footerText(engine.columnOf("marca")), QString("Avg: 3,5"));
+    // A count is whole whatever the pattern, and counts a column of any kind.
+    engine.setFooterSummary("ore", "#,##0.00");
+    engine.setSummaryKind("ore", grid::SummaryKind::Count);
+    QCOMPARE(engine.footerText(engine.columnOf("ore")), QString("Count: 4"));
+    engine.setSummaryKind("echipa", grid::SummaryKind::Count);
+    QCOMPARE(engine.footerText(engine.columnOf("echipa")), QString("Count: 6"));
+    engine.setSummaryKind("echipa", grid::SummaryKind::Average); // no numbers: no value
+    QCOMPARE(engine.footerText(engine.columnOf("echipa")), QString());
+    QCOMPARE(engine.footerReadableText(engine.columnOf("echipa")), QString("Average of echipa"));
+    // None and back: the designed pattern is still the field's format.
+    engine.setSummaryKind("ore", grid::SummaryKind::None);
+    QCOMPARE(engine.footerText(engine.columnOf("ore")), QString());
+    engine.setSummaryKind("ore", grid::SummaryKind::Maximum);
+    QCOMPARE(engine.footerText(engine.columnOf("ore")), QString("Max: 2.500,40"));
+    // No rows at all: a count of nothing is 0, an average of nothing is no value.
+    engine.setFilterRowText("dept", "zzz");
+    QCOMPARE(engine.footerText(engine.columnOf("echipa")), QString());
+    engine.setSummaryKind("echipa", grid::SummaryKind::Count);
+    QCOMPARE(engine.footerText(engine.columnOf("echipa")), QString("Count: 0"));
+    QCOMPARE(engine.footerText(engine.columnOf("marca")), QString());
 }
 
 QTEST_GUILESS_MAIN(SummariesTest)

@@ -31,6 +31,8 @@ using xlsxsheet::SheetCell;
 using xlsxsheet::SheetRow;
 using xlsxsheet::unzipMember;
 
+Q_DECLARE_METATYPE(grid::SummaryKind)
+
 namespace {
 
 const QLocale romanian(QLocale::Romanian, QLocale::Romania);
@@ -57,6 +59,36 @@ QStringList styleFormats(const QByteArray& xml)
     return formats;
 }
 
+// What a sheet's XML says of its layout: the frozen pane, the autofilter's range and the
+// columns' widths in pixels of Excel's default font ("0" is 7 pixels wide, 5 of padding).
+struct SheetLayout {
+    QString pane;       // "ySplit topLeftCell state"
+    QString autoFilter; // its ref, "" for none
+    QList<int> widthPixels;
+};
+
+SheetLayout readLayout(const QByteArray& xml)
+{
+    SheetLayout layout;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const auto attributes = reader.attributes();
+        if (reader.name() == u"pane")
+            layout.pane = QStringList{attributes.value("ySplit").toString(),
+                                      attributes.value("topLeftCell").toString(),
+                                      attributes.value("state").toString()}
+                              .join(' ');
+        else if (reader.name() == u"autoFilter")
+            layout.autoFilter = attributes.value("ref").toString();
+        else if (reader.name() == u"col")
+            layout.widthPixels.append(qRound(attributes.value("width").toDouble() * 7));
+    }
+    return layout;
+}
+
 class GridXlsxTest : public QObject {
     Q_OBJECT
 
@@ -65,6 +97,10 @@ private slots:
     void writesTheViewAsShownWithNativeCellsAndOutline();
     void ungroupedViewWithoutFooterAndLongTexts();
     void groupTotalsInTheCaptionRowAndHiddenColumnsLeftOut();
+    void sheetIsReadyToFilterWithFrozenCaptionsAndTheGridsWidths();
+    void chosenSummariesAreWrittenAsShown();
+    void summaryNumberFormats_data();
+    void summaryNumberFormats();
     void snapshotKeepsTheViewOfItsMoment();
     void groupRowsTakeTheFillTheCallerGives();
     void progressAndStopBetweenRows();
@@ -194,6 +230,119 @@ void GridXlsxTest::groupTotalsInTheCaptionRowAndHiddenColumnsLeftOut()
     QCOMPARE(rows[1].cells.size(), 1);
     QCOMPARE(rows[4].cells["A"].value, QString("dept : HR (2; ore: 3.500)"));
     QCOMPARE(rows[4].cells.size(), 1);
+}
+
+// The sheet opens ready to work in: captions frozen above the rows, filter buttons over the
+// captions and every row below them (group captions included, the footer left out), and each
+// column as wide as the grid shows it, whether set by the user or by default.
+void GridXlsxTest::sheetIsReadyToFilterWithFrozenCaptionsAndTheGridsWidths()
+{
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    engine.setTable(makeTable({{"nume", ValueKind::Text, 30},
+                               {"dept", ValueKind::Text, 5},
+                               {"marca", ValueKind::Integer},
+                               {"ore", ValueKind::Float}},
+                              {{std::string("Ana"), std::string("IT"), 1.0, 10.0},
+                               {std::string("Bogdan"), std::string("HR"), 2.0, 1000.0},
+                               {std::string("Dan"), std::string("IT"), 3.0, Cell{}}}));
+    engine.setColumnWidth("nume", 150); // as a user's drag on the header leaves it
+    engine.setColumnHidden("marca", true);
+    engine.setFooterSummary("ore", "#,##0");
+    const QString path = m_dir.filePath("ready.xlsx");
+    grid::writeXlsx(engine, path);
+    SheetLayout layout = readLayout(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(layout.pane, QString("1 A2 frozen"));
+    QCOMPARE(layout.autoFilter, QString("A1:C4")); // the footer is row 5
+    // nume as resized, dept 5 characters and ore 10 by the default rule; marca not written.
+    QCOMPARE(layout.widthPixels, (QList<int>{150, 5 * 7 + 4, 10 * 7 + 4}));
+
+    // Grouped: the range reaches the last record below the last caption.
+    engine.groupBy("dept");
+    grid::writeXlsx(engine, path);
+    layout = readLayout(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(layout.autoFilter, QString("A1:B6"));
+    const QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(rows[4].cells["A"].value, QString("dept : IT (2)"));
+    QCOMPARE(rows[6].cells["A"].value, QString("Dan"));
+    QCOMPARE(rows[7].cells["B"].value, QString("1010")); // the footer, outside the range
+
+    // No row passes the filter: the buttons stay on the captions, to filter the next export.
+    engine.ungroup("dept");
+    engine.setFilterRowText("nume", "zzz");
+    grid::writeXlsx(engine, path);
+    QCOMPARE(readLayout(unzipMember(path, "xl/worksheets/sheet1.xml")).autoFilter,
+             QString("A1:C1"));
+}
+
+// The footer row and the group captions hold the summaries the user chose, as numbers whose
+// format shows them as the grid does ("Avg: 1.750"); a summary whose column is not written
+// joins its caption in the grid's words.
+void GridXlsxTest::chosenSummariesAreWrittenAsShown()
+{
+    grid::GridEngine engine;
+    engine.setLocale(romanian);
+    engine.setTable(makeTable({{"nume", ValueKind::Text, 30},
+                               {"dept", ValueKind::Text, 5},
+                               {"marca", ValueKind::Integer},
+                               {"ore", ValueKind::Float}},
+                              {{std::string("Ana"), std::string("IT"), 1.0, 10.0},
+                               {std::string("Bogdan"), std::string("HR"), 2.0, 1000.0},
+                               {std::string("Dan"), std::string("IT"), 3.0, Cell{}},
+                               {std::string("Elena"), std::string("HR"), 4.0, 2500.4}}));
+    engine.setFooterSummary("ore", "#,##0");
+    engine.setSummaryKind("ore", grid::SummaryKind::Average);
+    engine.setSummaryKind("nume", grid::SummaryKind::Count);
+    engine.groupBy("dept");
+    const QString path = m_dir.filePath("summaries.xlsx");
+    grid::writeXlsx(engine, path);
+    QMap<int, SheetRow> rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    const QStringList formats = styleFormats(unzipMember(path, "xl/styles.xml"));
+    // nume, marca, ore: HR's caption (its count of names joins the caption, which fills A).
+    QCOMPARE(rows[2].cells["A"].value, QString("dept : HR (2; Count of nume: 2)"));
+    QCOMPARE(rows[2].cells["C"].value, QString("1750.2"));
+    QCOMPARE(formats.value(rows[2].cells["C"].style), QString("\"Avg: \"#,##0"));
+    QCOMPARE(rows[5].cells["C"].value, QString("10")); // IT: the null is left out
+    // The footer: average over the values, count of the names.
+    QCOMPARE(rows[8].cells["A"].value, QString("4"));
+    QCOMPARE(formats.value(rows[8].cells["A"].style), QString("\"Count: \"#,##0"));
+    QCOMPARE(rows[8].cells["C"].value.left(9), QString("1170.1333"));
+    QCOMPARE(formats.value(rows[8].cells["C"].style), QString("\"Avg: \"#,##0"));
+
+    // None: neither the footer nor the captions carry it any more.
+    engine.setSummaryKind("ore", grid::SummaryKind::None);
+    grid::writeXlsx(engine, path);
+    rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    QVERIFY(!rows[2].cells.contains("C"));
+    QVERIFY(!rows[8].cells.contains("C"));
+}
+
+void GridXlsxTest::summaryNumberFormats_data()
+{
+    using K = grid::SummaryKind;
+    QTest::addColumn<grid::SummaryKind>("kind");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("designed sum") << K::Sum << "#,##0"
+                                  << "#,##0";
+    QTest::newRow("sum without pattern") << K::Sum << ""
+                                         << "";
+    QTest::newRow("minimum") << K::Minimum << "#,##0.00"
+                             << "\"Min: \"#,##0.00";
+    QTest::newRow("average without pattern") << K::Average << ""
+                                             << "\"Avg: \"General";
+    QTest::newRow("count ignores the pattern") << K::Count << "0.00"
+                                               << "\"Count: \"#,##0";
+    QTest::newRow("every section") << K::Maximum << "#,##0;\"less;\" -#,##0"
+                                   << "\"Max: \"#,##0;\"Max: \"\"less;\" -#,##0";
+}
+
+void GridXlsxTest::summaryNumberFormats()
+{
+    QFETCH(grid::SummaryKind, kind);
+    QFETCH(QString, pattern);
+    QFETCH(QString, format);
+    QCOMPARE(grid::summaryNumberFormat(kind, pattern), format);
 }
 
 void GridXlsxTest::ungroupedViewWithoutFooterAndLongTexts()
@@ -333,7 +482,7 @@ void GridXlsxTest::failuresCarryTheSystemsReason_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("errorNumber"); // the errno whose C runtime text is expected
-    QTest::addColumn<int>("toldAtMost"); // the most rows told written before the failure
+    QTest::addColumn<int>("toldAtMost");  // the most rows told written before the failure
     QTest::newRow("missing folder") << "missing folder" << ENOENT << 0;
     QTest::newRow("folder removed while rows are written") << "removed folder" << ENOENT << 2000;
     QTest::newRow("name too long") << "long name" << ENAMETOOLONG << 0;
@@ -342,8 +491,7 @@ void GridXlsxTest::failuresCarryTheSystemsReason_data()
     // temporary folder, and it ignores a failed write there: the workbook came out short of rows,
     // reported as written.
     QTest::newRow("working folder full while rows are written") << "full working" << ENOSPC << 1024;
-    QTest::newRow("no room to copy the rows into the sheet")
-        << "cramped working" << ENOSPC << 2000;
+    QTest::newRow("no room to copy the rows into the sheet") << "cramped working" << ENOSPC << 2000;
 }
 
 void GridXlsxTest::failuresCarryTheSystemsReason()
