@@ -1,15 +1,79 @@
 #include "grid/view/FrozenColumns.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScopeGuard>
 
 namespace grid {
+
+namespace {
+
+constexpr int edgeLineWidth = 2;
+
+// The line at the frozen edge. It takes no input, so that the last frozen column's resize grip
+// under it still answers. Its colour is the grid's line colour, which the table view carries as
+// its palette's Mid (from the grid's style sheet, or else the platform's).
+class EdgeLine : public QWidget {
+public:
+    explicit EdgeLine(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Mid));
+    }
+};
+
+} // namespace
 
 FrozenColumns::FrozenColumns(QHeaderView* header, std::function<int(int)> widthOf, QObject* parent)
     : QObject(parent),
       m_header(header),
       m_widthOf(std::move(widthOf))
 {
+    // Over the header and the rows alike: a child of the view beside them, not of either.
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(header->parentWidget())) {
+        m_edge = new EdgeLine(view);
+        // The header and the rows move and grow with the view's layout of its parts.
+        header->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+    connect(header, &QHeaderView::sectionResized, this, [this] { placeEdgeLine(); });
+    connect(header, &QHeaderView::geometriesChanged, this, [this] { placeEdgeLine(); });
+}
+
+bool FrozenColumns::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        placeEdgeLine();
+    return QObject::eventFilter(watched, event);
+}
+
+void FrozenColumns::placeEdgeLine()
+{
+    if (!m_edge)
+        return;
+    if (!isActive() || m_header->parentWidget() != m_edge->parentWidget()) {
+        m_edge->hide();
+        return;
+    }
+    // On the last frozen column's right edge, from the header's top to the rows' bottom.
+    const int last = m_count - 1;
+    const auto* rows = static_cast<const QAbstractScrollArea*>(m_header->parentWidget());
+    const int headerLeft = m_header->geometry().left();
+    const int right =
+        headerLeft + m_header->sectionViewportPosition(last) + m_header->sectionSize(last);
+    const int top = m_header->geometry().top();
+    const int bottom = rows->viewport()->geometry().bottom();
+    m_edge->setGeometry(right - edgeLineWidth, top, edgeLineWidth, bottom - top + 1);
+    m_edge->raise();
+    m_edge->show();
 }
 
 int FrozenColumns::columnCount() const
@@ -99,6 +163,7 @@ void FrozenColumns::apply()
         if (m_header->isSectionHidden(column) != hide)
             m_header->setSectionHidden(column, hide);
     }
+    placeEdgeLine();
 }
 
 } // namespace grid

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QHeaderView;
+class QWidget;
 
 namespace grid {
 
@@ -12,7 +13,8 @@ namespace grid {
 // hides the columns scrolled past (those right of the frozen ones), a whole column per step, so
 // that everything placed by the header's sections (cells, group rows, filter editors, footer
 // cells) follows without knowing about it, and the indicator column and the focused cell stay
-// what they are. While it is active the view itself does not scroll sideways.
+// what they are. While it is active the view itself does not scroll sideways, and a line marks
+// the frozen columns' right edge over the header and the rows.
 class FrozenColumns : public QObject {
     Q_OBJECT
 public:
@@ -47,18 +49,25 @@ public:
     // While sections are being hidden or shown: the header reports them resized (to 0 and
     // back), which is no change of their widths.
     bool isApplying() const { return m_applying; }
+    // The line at the frozen edge: a child of the header's view, shown while freezing is active.
+    QWidget* edgeLine() const { return m_edge; }
 
 signals:
     void scrolledChanged(int columns);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int columnCount() const;
+    void placeEdgeLine();
 
     QHeaderView* m_header;
     std::function<int(int)> m_widthOf;
     int m_count = 0;
     int m_scrolled = 0;
     bool m_applying = false;
+    QWidget* m_edge = nullptr;
 };
 
 } // namespace grid
