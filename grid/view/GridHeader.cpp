@@ -71,12 +71,30 @@ void GridHeader::applyGridStyleSheet(const GridStyleSheet& sheet)
     m_background = sheet.background(GridElement::Header, palette().color(QPalette::Button));
     m_text = sheet.textColor(GridElement::Header, palette().color(QPalette::ButtonText));
     m_filteredArrow = sheet.markColor(GridMark::FilteredArrow, palette());
+    m_insertMarkColor = sheet.markColor(GridMark::GroupLevels, palette());
     m_font = sheet.font(GridElement::Header, font());
     setFont(m_font);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, m_background);
     setPalette(pal);
     viewport()->update();
+}
+
+void GridHeader::setInsertMark(int viewportX)
+{
+    if (viewportX == m_insertMark)
+        return;
+    m_insertMark = viewportX;
+    viewport()->update();
+}
+
+void GridHeader::paintEvent(QPaintEvent* event)
+{
+    QHeaderView::paintEvent(event);
+    if (m_insertMark < 0)
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(QRect(m_insertMark - 1, 0, 2, viewport()->height()), m_insertMarkColor);
 }
 
 void GridHeader::setSortMarks(const QHash<int, Qt::SortOrder>& marks)
@@ -261,8 +279,10 @@ void GridHeader::mouseMoveEvent(QMouseEvent* event)
         emit columnDragMoved(m_draggedSection, event->globalPosition().toPoint());
         return;
     }
-    // Leaving the header upwards (towards the group-by box) turns the press into a drag.
-    if (m_pressedSection >= 0 && (event->buttons() & Qt::LeftButton) && pos.y() < 0
+    // Leaving the header upwards (towards the group-by box) or downwards (away from the row of
+    // headers, towards a column chooser) turns the press into a drag.
+    const bool outside = pos.y() < 0 || pos.y() >= viewport()->height() + m_filterRowHeight;
+    if (m_pressedSection >= 0 && (event->buttons() & Qt::LeftButton) && outside
         && ColumnDrag::pastDragDistance(m_pressPos, pos)) {
         startColumnDrag(event);
         return;

@@ -17,8 +17,9 @@ class ColumnDrag;
 // the mouse, the focused column), so that elsewhere the caption has the section's whole width;
 // pressing where it shows opens the drop-down. A bottom margin leaves room for the filter row,
 // whose editors the grid container places over it (they are not children of the header, so that
-// screen readers see them). Dragging a header upwards out of the header carries it (see ColumnDrag)
-// to wherever it is released; the grid decides what a release over its group-by box means.
+// screen readers see them). Dragging a header up or down out of the header carries it (see
+// ColumnDrag) to wherever it is released; the grid decides what a release over its group-by box or
+// its column chooser means. Sideways, the header moves the section within itself.
 class GridHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -43,6 +44,9 @@ public:
     // The caption as the section shows it, and the room it is drawn in inside a section.
     QString captionOf(int logicalIndex) const;
     QRect captionRect(const QRect& section, int logicalIndex) const;
+    // Where a column carried from elsewhere would go: a line at a viewport x; -1 for none.
+    void setInsertMark(int viewportX);
+    int insertMark() const { return m_insertMark; }
 
 signals:
     // A section was clicked for sorting (not a drag, not the drop-down button).
@@ -56,6 +60,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     QSize sectionSizeFromContents(int logicalIndex) const override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -71,6 +76,8 @@ private:
     QColor m_background;
     QColor m_text;
     QColor m_filteredArrow;
+    QColor m_insertMarkColor;
+    int m_insertMark = -1;
     QFont m_font;
     QHash<int, Qt::SortOrder> m_sortMarks;
     QSet<int> m_filtered;

@@ -1,5 +1,6 @@
 #include "grid/view/HeaderMenu.h"
 
+#include "grid/view/ColumnChooser.h"
 #include "grid/view/GridWidget.h"
 
 namespace grid {
@@ -94,6 +95,8 @@ void HeaderMenu::addColumnChooser()
         connect(action, &QAction::triggered, grid,
                 [grid, field](bool checked) { grid->setColumnHidden(field, !checked); });
     }
+    // The same choice in a window that stays open while the user works.
+    addAction(QStringLiteral("Column Chooser..."), grid, [grid] { grid->columnChooser()->open(); });
 }
 
 } // namespace grid

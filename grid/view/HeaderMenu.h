@@ -22,7 +22,8 @@ private:
     void addGroupItems(const QString& field);
     void addFilterItems(const QString& field, int column);
     void addColumnItems(const QString& field, int column);
-    // Every column with a tick; unticking hides it, ticking shows it again in its place.
+    // Every column with a tick; unticking hides it, ticking shows it again in its place. Then the
+    // column chooser window.
     void addColumnChooser();
 
     GridWidget& m_grid;

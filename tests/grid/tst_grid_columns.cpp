@@ -1,8 +1,10 @@
-// The grid's columns on a wide grid: the column chooser (hidden columns keep their filter),
-// best fit, frozen columns that stay in place on a horizontal scroll, the column menu from the
-// keyboard, and the full text of cut-short cells and headers as tooltips.
+// The grid's columns on a wide grid: the column chooser (hidden columns keep their filter), the
+// column chooser window with its drags to and from the header, best fit, frozen columns that stay
+// in place on a horizontal scroll, the column menu from the keyboard, and the full text of
+// cut-short cells and headers as tooltips.
 
 #include "grid/GridTestTables.h"
+#include "grid/view/ColumnChooser.h"
 #include "grid/view/FilterBuilderDialog.h"
 #include "grid/view/FilterPanel.h"
 #include "grid/view/FilterRow.h"
@@ -13,6 +15,7 @@
 #include "grid/view/GridWidget.h"
 #include "grid/view/HeaderMenu.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
@@ -156,6 +159,60 @@ struct Fixture {
     {
         return grid->tableView()->model()->index(row, column(field));
     }
+    QStringList shownFields() const
+    {
+        QStringList fields;
+        for (int c = 0; c < grid->engine().columnCount(); ++c)
+            fields.append(grid->engine().fieldName(c));
+        return fields;
+    }
+    grid::ColumnChooser* chooser() const { return grid->columnChooser(); }
+    // Opens the chooser from the header's menu and waits until it takes the keyboard.
+    void openChooser()
+    {
+        pickFromHeaderMenu("marca", {"Column Chooser..."});
+        QVERIFY(QTest::qWaitForWindowActive(chooser()));
+    }
+    // A global point in the header: over a column, at a fraction of its width.
+    QPoint inHeader(const QString& field, double across) const
+    {
+        return header()->viewport()->mapToGlobal(
+            QPoint(x(field) + int(80 * across), header()->sectionHeight() / 2));
+    }
+    QPoint inChooser() const { return chooser()->list()->mapToGlobal(QPoint(20, 20)); }
+
+    // Carries a header with the mouse down out of the header row and lets it go at a global
+    // position.
+    void carryHeader(const QString& field, const QPoint& globalDrop) const
+    {
+        QWidget* viewport = header()->viewport();
+        const QPoint press(x(field) + 8, header()->sectionHeight() / 2);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+        QTest::mouseMove(viewport, press + QPoint(0, 2)); // not yet a drag
+        QTest::mouseMove(viewport, QPoint(press.x(), header()->height() + 10));
+        const QPoint drop = viewport->mapFromGlobal(globalDrop);
+        QTest::mouseMove(viewport, drop);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, drop);
+    }
+    // Carries a chooser entry and lets it go at a global position; gives the header's insert
+    // mark as it was just before letting go.
+    int carryEntry(const QString& field, const QPoint& globalDrop) const
+    {
+        QListWidget* list = chooser()->list();
+        const int row = int(chooser()->entries().indexOf(field));
+        if (row < 0)
+            return -2;
+        QWidget* viewport = list->viewport();
+        const QPoint press = list->visualItemRect(list->item(row)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+        QTest::mouseMove(viewport, press + QPoint(1, 0)); // not yet a drag
+        QTest::mouseMove(viewport, press + QPoint(30, 0));
+        const QPoint drop = viewport->mapFromGlobal(globalDrop);
+        QTest::mouseMove(viewport, drop);
+        const int mark = header()->insertMark();
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, drop);
+        return mark;
+    }
 };
 
 // Asks for the tooltip at a point and returns what shows ("" for none).
@@ -176,6 +233,13 @@ class ColumnsTest : public QObject {
 
 private slots:
     void chooserHidesAndShowsInPlaceAndKeepsTheFilter();
+    void chooserWindowListsHiddenColumnsAndStaysOpen();
+    void headerCarriedIntoTheChooserHidesIt();
+    void entryCarriedOntoTheHeaderShowsItThere_data();
+    void entryCarriedOntoTheHeaderShowsItThere();
+    void chooserFromTheKeyboard();
+    void cornerCellOpensTheChooserAndTheMenu();
+    void frozenEdgeIsMarkedInTheLineColour();
     void bestFitFromTheMenuAndTheHeaderEdge();
     void frozenColumnsStayInPlaceOnAHorizontalScroll();
     void frozenColumnsFollowTheKeyboardAndChanges();
@@ -241,6 +305,219 @@ void ColumnsTest::chooserHidesAndShowsInPlaceAndKeepsTheFilter()
     QCOMPARE(f.grid->engine().columnCount(), 1);
     f.pickFromHeaderMenu("nume_prenume", {"Columns", "nume_prenume"});
     QCOMPARE(f.grid->engine().columnCount(), 1);
+}
+
+// The chooser window: opened from the header's menu, a tool window of the grid's window with
+// names for screen readers, listing the hidden columns in column order whichever way they were
+// hidden or shown, and staying open while the grid is worked with.
+void ColumnsTest::chooserWindowListsHiddenColumnsAndStaysOpen()
+{
+    Fixture f;
+    f.grid->setColumnHidden("s5", true);
+    f.grid->setColumnHidden("s2", true);
+    f.openChooser();
+    grid::ColumnChooser* chooser = f.chooser();
+    QVERIFY(chooser->isVisible());
+    QVERIFY(chooser->isWindow());
+    QCOMPARE(chooser->windowType(), Qt::Tool);
+    QCOMPARE(chooser->parentWidget()->window(), &f.window);
+    QCOMPARE(chooser->windowTitle(), QString("Column Chooser"));
+    QCOMPARE(chooser->accessibleName(), QString("Column Chooser"));
+    QCOMPARE(chooser->list()->accessibleName(), QString("Hidden columns"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chooser->list()));
+    QCOMPARE(chooser->entries(), (QStringList{"s2", "s5"}));
+
+    // Other routes: the menu's list, the grid's own call, a header moved while one is hidden.
+    f.pickFromHeaderMenu("marca", {"Columns", "marca"});
+    QCOMPARE(chooser->entries(), (QStringList{"marca", "s2", "s5"}));
+    f.grid->setColumnHidden("s2", false);
+    QCOMPARE(chooser->entries(), (QStringList{"marca", "s5"}));
+    f.grid->moveColumn(f.column("s6"), 0); // first in view, after the hidden marca
+    f.grid->setColumnHidden("s6", true);
+    QCOMPARE(chooser->entries(), (QStringList{"marca", "s6", "s5"}));
+
+    // The grid is worked with while it stays open: a click on a row, keys in the rows.
+    grid::GridTableView* view = f.grid->tableView();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(f.index(1, "s1")).center());
+    QCOMPARE(f.grid->focusedRow(), 1);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(f.grid->focusedRow(), 2);
+    QVERIFY(chooser->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// A header carried down out of the header row and into the chooser hides its column; the last
+// column in view stays. Sideways the header still moves its column.
+void ColumnsTest::headerCarriedIntoTheChooserHidesIt()
+{
+    Fixture f;
+    f.openChooser();
+    f.carryHeader("s3", f.inChooser());
+    QVERIFY(f.grid->engine().isColumnHidden("s3"));
+    QCOMPARE(f.chooser()->entries(), QStringList{"s3"});
+    QVERIFY(!f.chooser()->list()->isDropTarget());
+    QVERIFY(f.grid->engine().sortKeys().isEmpty()); // no click on the header either
+    // Let go elsewhere (over the rows), nothing is hidden.
+    f.carryHeader("s4", f.grid->tableView()->viewport()->mapToGlobal(QPoint(300, 100)));
+    QVERIFY(!f.grid->engine().isColumnHidden("s4"));
+
+    // Moved sideways within the header, the column changes place as before.
+    QWidget* viewport = f.header()->viewport();
+    const QPoint press(f.x("s1") + 40, f.header()->sectionHeight() / 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    QTest::mouseMove(viewport, press + QPoint(-30, 0));
+    QTest::mouseMove(viewport, QPoint(10, press.y()));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(10, press.y()));
+    QTRY_COMPARE(f.column("s1"), 0);
+    QVERIFY(!f.grid->engine().isColumnHidden("s1"));
+
+    // The last column in view stays.
+    for (const QString& field : f.shownFields())
+        if (field != "s7")
+            f.grid->setColumnHidden(field, true);
+    f.carryHeader("s7", f.inChooser());
+    QCOMPARE(f.shownFields(), QStringList{"s7"});
+}
+
+void ColumnsTest::entryCarriedOntoTheHeaderShowsItThere_data()
+{
+    QTest::addColumn<QString>("over");  // the column let go over
+    QTest::addColumn<double>("across"); // where across its width
+    QTest::addColumn<bool>("frozen");
+    QTest::addColumn<QStringList>("first"); // the columns shown first afterwards
+    QTest::newRow("left half") << "s1" << 0.3 << false
+                               << QStringList{"marca", "nume_prenume", "s4", "s1"};
+    QTest::newRow("right half") << "s1" << 0.7 << false
+                                << QStringList{"marca", "nume_prenume", "s1", "s4"};
+    QTest::newRow("first column") << "marca" << 0.1 << false
+                                  << QStringList{"s4", "marca", "nume_prenume", "s1"};
+    // Beside frozen columns scrolled by two: right of the frozen edge, before the first in view.
+    QTest::newRow("beside frozen columns")
+        << "s3" << 0.2 << true << QStringList{"marca", "nume_prenume", "s1", "s2", "s4", "s3"};
+}
+
+// An entry carried onto the header shows its column between the two headers nearest to where
+// it is let go, with a mark there while it is carried; let go elsewhere, it stays hidden.
+void ColumnsTest::entryCarriedOntoTheHeaderShowsItThere()
+{
+    QFETCH(QString, over);
+    QFETCH(double, across);
+    QFETCH(bool, frozen);
+    QFETCH(QStringList, first);
+    Fixture f;
+    f.grid->setColumnHidden("s4", true);
+    if (frozen) {
+        f.grid->freezeColumnsUpTo("nume_prenume");
+        f.grid->horizontalScrollBar()->setValue(2);
+    }
+    f.openChooser();
+    const QPoint drop = f.inHeader(over, across);
+    const int mark = f.carryEntry("s4", drop);
+    QVERIFY(mark >= 0);
+    QVERIFY(std::abs(mark - f.header()->viewport()->mapFromGlobal(drop).x()) <= 40);
+    QCOMPARE(f.header()->insertMark(), -1);
+    QCOMPARE(f.shownFields().mid(0, first.size()), first);
+    QVERIFY(f.chooser()->entries().isEmpty());
+    QCOMPARE(f.grid->columnWidth("s4"), 80);
+
+    f.grid->setColumnHidden("s5", true);
+    QCOMPARE(f.carryEntry("s5", f.grid->tableView()->viewport()->mapToGlobal(QPoint(100, 100))),
+             -1);
+    QVERIFY(f.grid->engine().isColumnHidden("s5"));
+}
+
+// The keyboard reaches every entry; Enter and a double click show a column where it was before,
+// Delete leaves it, Esc closes the chooser and gives the keyboard back to the grid.
+void ColumnsTest::chooserFromTheKeyboard()
+{
+    Fixture f;
+    for (const char* field : {"s2", "s5", "s8"})
+        f.grid->setColumnHidden(field, true);
+    f.openChooser();
+    QListWidget* list = f.chooser()->list();
+    QCOMPARE(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(f.chooser()->entries(), (QStringList{"s2", "s5", "s8"}));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(f.column("s5"), 5);
+    QCOMPARE(f.chooser()->entries(), (QStringList{"s2", "s8"}));
+    QCOMPARE(list->currentItem()->text(), QString("s8")); // the next one takes its place
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->currentItem()->text(), QString("s2"));
+    QTest::keyClick(list, Qt::Key_Enter);
+    QCOMPARE(f.column("s2"), 3);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualItemRect(list->item(0)).center());
+    QCOMPARE(f.column("s8"), 9);
+    QVERIFY(f.chooser()->entries().isEmpty());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!f.chooser()->isVisible());
+    QTRY_VERIFY(f.grid->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The corner cell above the indicator column: a click opens the chooser, a right click the
+// header's menu for no column, which offers it too.
+void ColumnsTest::cornerCellOpensTheChooserAndTheMenu()
+{
+    Fixture f;
+    auto* corner =
+        f.grid->tableView()->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(corner);
+    QVERIFY(corner->isVisible());
+    {
+        MenuPick pick({"Column Chooser..."});
+        QTest::mouseClick(corner, Qt::RightButton);
+        QVERIFY(pick.seen.contains("Columns"));
+        QVERIFY(!pick.seen.contains("Best fit"));
+        QVERIFY(pick.picked);
+    }
+    QVERIFY(f.chooser()->isVisible());
+    f.chooser()->close();
+    QTest::mouseClick(corner, Qt::LeftButton);
+    QVERIFY(f.chooser()->isVisible());
+}
+
+// With frozen columns a line of the grid's line colour, two pixels wide, marks their right
+// edge over the header and the rows, wherever that edge goes.
+void ColumnsTest::frozenEdgeIsMarkedInTheLineColour()
+{
+    Fixture f;
+    grid::GridStyleSheet sheet;
+    const QColor lines(200, 0, 40);
+    sheet.setMarkColor(grid::GridMark::Lines, lines);
+    f.grid->setGridStyleSheet(sheet);
+    grid::GridTableView* view = f.grid->tableView();
+    // The colours at the frozen edge (the last frozen column's two rightmost pixels) and just
+    // left of it, in the header and in a row.
+    const auto colours = [&](const QString& last) {
+        const int right = f.header()->geometry().left() + f.x(last) + f.grid->columnWidth(last);
+        const int headerY = f.header()->geometry().top() + f.header()->sectionHeight() / 2;
+        const int rowY =
+            view->viewport()->geometry().top() + view->visualRect(f.index(1, "s1")).center().y();
+        const QImage image = view->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        QList<bool> marked;
+        for (const int y : {headerY, rowY})
+            for (const int x : {right - 2, right - 1, right - 3})
+                marked.append(image.pixelColor(int(x * ratio), int(y * ratio)) == lines);
+        return marked;
+    };
+    const QList<bool> edge{true, true, false, true, true, false};
+    QCOMPARE(colours("nume_prenume").mid(0, 1), QList<bool>{false}); // nothing frozen yet
+    f.grid->freezeColumnsUpTo("nume_prenume");
+    QCOMPARE(colours("nume_prenume"), edge);
+    f.grid->horizontalScrollBar()->setValue(3); // scrolled beside it, it stays
+    QCOMPARE(colours("nume_prenume"), edge);
+    f.grid->setColumnWidth("nume_prenume", 120);
+    QCOMPARE(colours("nume_prenume"), edge);
+    f.grid->moveColumn(f.column("s8"), 0); // the frozen field has one more column left of it
+    QCOMPARE(colours("nume_prenume"), edge);
+    f.grid->freezeColumnsUpTo({});
+    QCOMPARE(colours("nume_prenume").mid(0, 1), QList<bool>{false});
 }
 
 void ColumnsTest::bestFitFromTheMenuAndTheHeaderEdge()
@@ -441,16 +718,17 @@ void ColumnsTest::menuOffersWhatTheStateAllows_data()
     QTest::newRow("plain") << ""
                            << "s1"
                            << sort + QStringList{"Group By This Column"} + filter + column
-                                  + QStringList{"Columns"};
+                                  + QStringList{"Columns", "Column Chooser..."};
     QTest::newRow("beyond the last column")
         << ""
-        << "" << QStringList{"Clear Sorting", "Filter Builder...", "Columns"};
+        << "" << QStringList{"Clear Sorting", "Filter Builder...", "Columns", "Column Chooser..."};
     // A field's "&" shows as itself, not as a shortcut mark.
     QTest::newRow("grouped, filtered, frozen")
         << "grouped filtered frozen"
         << "s1"
         << sort + QStringList{"Group By This Column", "Ungroup s&&2", "Expand All", "Collapse All"}
-               + filter + QStringList{"Clear Filter"} + column + QStringList{"Unfreeze", "Columns"};
+               + filter + QStringList{"Clear Filter"} + column
+               + QStringList{"Unfreeze", "Columns", "Column Chooser..."};
 }
 
 // The items of the header's menu for each state, and each one doing what it says.
