@@ -392,6 +392,9 @@ void ColumnsTest::entryCarriedOntoTheHeaderShowsItThere_data()
                                << QStringList{"marca", "nume_prenume", "s4", "s1"};
     QTest::newRow("right half") << "s1" << 0.7 << false
                                 << QStringList{"marca", "nume_prenume", "s1", "s4"};
+    QTest::newRow("right of its former place")
+        << "s6" << 0.4 << false
+        << QStringList{"marca", "nume_prenume", "s1", "s2", "s3", "s5", "s4", "s6"};
     QTest::newRow("first column") << "marca" << 0.1 << false
                                   << QStringList{"s4", "marca", "nume_prenume", "s1"};
     // Beside frozen columns scrolled by two: right of the frozen edge, before the first in view.
