@@ -1,8 +1,12 @@
 #include "grid/view/GridFooter.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace grid {
 
@@ -43,30 +47,38 @@ QLabel* GridFooter::cell(const QString& field) const
     return at >= 0 ? m_cells[at] : nullptr;
 }
 
-void GridFooter::setCells(const QStringList& fields, const QStringList& texts,
-                          const QList<bool>& rightAligned)
+void GridFooter::setCells(const QList<FooterCell>& cells)
 {
+    QStringList fields;
+    for (const FooterCell& cell : cells)
+        fields.append(cell.field);
     if (fields != m_fields) {
         qDeleteAll(m_cells);
         m_cells.clear();
         m_fields = fields;
-        for (const QString& field : fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
             auto* label = new QLabel(m_area);
-            label->setAccessibleName(field);
             label->setTextFormat(Qt::PlainText);
             label->setContentsMargins(3, 0, 3, 0);
+            label->installEventFilter(this);
             label->show();
             m_cells.append(label);
         }
         applyColors();
     }
+    bool anyText = false;
+    for (const FooterCell& cell : cells)
+        anyText = anyText || !cell.text.isEmpty();
     for (qsizetype i = 0; i < m_cells.size(); ++i) {
-        const QString text = i < texts.size() ? texts[i] : QString();
-        m_cells[i]->setText(text);
-        m_cells[i]->setAccessibleDescription(text);
-        const bool right = i < rightAligned.size() && rightAligned[i];
-        m_cells[i]->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        m_cells[i]->setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+        const FooterCell& cell = cells[i];
+        QLabel* label = m_cells[i];
+        label->setText(cell.text);
+        label->setAccessibleName(cell.readable);
+        label->setAccessibleDescription(cell.text);
+        label->setAlignment((cell.rightAligned ? Qt::AlignRight : Qt::AlignLeft)
+                            | Qt::AlignVCenter);
+        const bool tabStop = !cell.text.isEmpty() || (!anyText && i == 0);
+        label->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }
 
@@ -86,6 +98,49 @@ void GridFooter::placeCells(const QHeaderView* header, int left, int width)
     update();
 }
 
+void GridFooter::focusNeighbour(qsizetype from, int step)
+{
+    const qsizetype to = from + step;
+    if (to < 0 || to >= m_cells.size())
+        return;
+    emit cellNeeded(m_fields[to]);
+    m_cells[to]->setFocus(Qt::OtherFocusReason);
+}
+
+bool GridFooter::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* label = qobject_cast<QLabel*>(watched);
+    const qsizetype at = label ? m_cells.indexOf(label) : -1;
+    if (at < 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ContextMenu:
+        emit menuRequested(m_fields[at], static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The Menu key and Shift+F10 on every platform, as in the rows.
+        if (key->key() == Qt::Key_Menu
+            || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            emit menuRequested(m_fields[at], label->mapToGlobal(label->rect().bottomLeft()));
+            return true;
+        }
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+            focusNeighbour(at, key->key() == Qt::Key_Left ? -1 : 1);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update(); // the focus frame
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void GridFooter::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -94,9 +149,20 @@ void GridFooter::paintEvent(QPaintEvent*)
     painter.drawLine(0, 0, width() - 1, 0);
     // Summary cells sit in a sunken box, as footers draw them.
     painter.setClipRect(m_area->geometry());
-    for (const QLabel* label : m_cells)
-        if (label->isVisible() && !label->text().isEmpty())
-            painter.drawRect(label->geometry().translated(m_area->pos()).adjusted(0, 0, -1, -1));
+    for (const QLabel* label : m_cells) {
+        if (!label->isVisible())
+            continue;
+        const QRect box = label->geometry().translated(m_area->pos());
+        if (!label->text().isEmpty())
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+        if (label->hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = box.adjusted(2, 2, -2, -2);
+            focus.backgroundColor = m_background;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
 }
 
 } // namespace grid

@@ -16,6 +16,7 @@
 #include "grid/view/GroupsMenu.h"
 #include "grid/view/HeaderMenu.h"
 #include "grid/view/IndicatorHeader.h"
+#include "grid/view/SummaryMenu.h"
 #include "grid/view/ValueFilterPopup.h"
 #include "work/WorkThreads.h"
 
@@ -155,7 +156,18 @@ void GridWidget::connectParts()
         GroupsMenu menu(*this);
         menu.exec(globalPos);
     });
-    connect(m_view, &GridTableView::columnMenuRequested, this, &GridWidget::showColumnMenu);
+    connect(m_view, &GridTableView::columnMenuRequested, this,
+            [this](int column, const QPoint& globalPos) {
+                // On a group row the menu is the column's summary, which the groups show.
+                const int row = m_view->rowAt(m_view->viewport()->mapFromGlobal(globalPos).y());
+                if (column >= 0 && row >= 0 && m_engine.isGroupRow(row))
+                    showSummaryMenu(m_engine.fieldName(column), globalPos);
+                else
+                    showColumnMenu(column, globalPos);
+            });
+    connect(m_footer, &GridFooter::menuRequested, this, &GridWidget::showSummaryMenu);
+    connect(m_footer, &GridFooter::cellNeeded, this,
+            [this](const QString& field) { revealColumn(m_engine.columnOf(field)); });
     connect(m_view, &GridTableView::leaveUpRequested, this, [this](int column) {
         if (QLineEdit* edit = m_filterRow->editorAt(std::max(column, 0)))
             edit->setFocus(Qt::OtherFocusReason);
@@ -231,24 +243,25 @@ void GridWidget::syncParts(int row, const QString& field)
     QHash<int, Qt::SortOrder> marks;
     QSet<int> filtered;
     const QStringList filteredFields = m_engine.filteredFields();
-    QStringList footerTexts;
-    QList<bool> rightAligned;
+    QList<FooterCell> footerCells;
     for (int column = 0; column < fields.size(); ++column) {
         m_filterRow->showText(fields[column], m_engine.filterRowText(fields[column]));
         if (const auto order = m_engine.sortOrder(fields[column]))
             marks.insert(column, *order);
         if (filteredFields.contains(fields[column]))
             filtered.insert(column);
-        footerTexts.append(m_engine.footerText(column));
-        rightAligned.append(m_engine.isRightAligned(column));
+        footerCells.append({fields[column], m_engine.footerText(column),
+                            m_engine.footerReadableText(column), m_engine.isRightAligned(column)});
     }
     header()->setSortMarks(marks);
     header()->setFilteredSections(filtered);
     m_filterPanel->setFilterText(m_engine.filterText());
     m_filterPanel->setVisible(m_engine.hasFilter());
-    m_footer->setCells(fields, footerTexts, rightAligned);
+    m_footer->setCells(footerCells);
     m_footer->setFixedHeight(m_footer->preferredHeight());
-    m_footer->setVisible(m_engine.hasFooter());
+    // Once the user has chosen a summary the footer stays, even with none left, so that the
+    // cells to choose another from stay in reach.
+    m_footer->setVisible(m_engine.hasFooter() || m_summariesChosen);
 
     const int rows = m_model->rowCount();
     if (rows > 0 && !fields.isEmpty()) {
@@ -364,6 +377,12 @@ void GridWidget::clearRows()
 void GridWidget::setFooterSummary(const QString& field, const QString& pattern)
 {
     applyChange([&] { m_engine.setFooterSummary(field, pattern); });
+}
+
+void GridWidget::setSummaryKind(const QString& field, SummaryKind kind)
+{
+    m_summariesChosen = true;
+    applyChange([&] { m_engine.setSummaryKind(field, kind); });
 }
 
 void GridWidget::setGridStyleSheet(const GridStyleSheet& sheet)
@@ -715,6 +734,14 @@ void GridWidget::openFilterBuilder()
 void GridWidget::showColumnMenu(int column, const QPoint& globalPos)
 {
     HeaderMenu menu(*this, column);
+    menu.exec(globalPos);
+}
+
+void GridWidget::showSummaryMenu(const QString& field, const QPoint& globalPos)
+{
+    if (field.isEmpty())
+        return;
+    SummaryMenu menu(*this, field);
     menu.exec(globalPos);
 }
 

@@ -65,7 +65,8 @@ public:
     void swapTable(ColumnSet prepared);
     // No rows (a closed query); headers, filter row and state stay.
     void clearRows();
-    // Turns the footer on with a sum of the field shown with a pattern such as "#,##0".
+    // Turns the footer on with a sum of the field shown with a pattern such as "#,##0": the
+    // default summary, whose pattern stays the field's number format for the user's choices.
     void setFooterSummary(const QString& field, const QString& pattern);
     // The sheet the grid's parts take their fonts and colours from; without one (or for what it
     // leaves unset) they use the widget's palette and font.
@@ -78,6 +79,10 @@ public:
     // --- What the user does with mouse or keyboard, also callable ---
     void setFilterRowText(const QString& field, const QString& text);
     void setColumnFilter(const QString& field, const ColumnFilter& filter);
+    // The summary of a field in the footer and the group rows (the summary menu of a footer cell
+    // or a group row).
+    void setSummaryKind(const QString& field, SummaryKind kind);
+    void showSummaryMenu(const QString& field, const QPoint& globalPos);
     // The builder's groups across fields, ANDed with the fields' own filters.
     void setFilterGroups(std::vector<FilterGroup> groups);
     void clearFilter();
@@ -180,7 +185,8 @@ private:
     ColumnChooser* m_chooser = nullptr;
     QString m_frozenField; // the last column kept in view; empty: none
     bool m_syncing = false;
-    int m_bookmark = -1; // table row
+    bool m_summariesChosen = false; // the user has chosen a summary: the footer stays
+    int m_bookmark = -1;            // table row
 };
 
 } // namespace grid

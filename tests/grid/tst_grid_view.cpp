@@ -824,7 +824,7 @@ void GridViewTest::footerSummaryIsReadable()
     QVERIFY(f.grid->footer()->isVisible());
     QLabel* total = f.grid->footer()->cell("marca");
     QVERIFY(total);
-    QCOMPARE(total->accessibleName(), QString("marca"));
+    QCOMPARE(total->accessibleName(), QString("Sum of marca: 15"));
     QCOMPARE(total->text(), QString("15"));
     f.grid->setFilterRowText("dept", "hr");
     QCOMPARE(total->text(), QString("6"));
@@ -901,8 +901,8 @@ void GridViewTest::tabWalksThePartsInOrder()
     // Disabled navigator buttons (a group row is focused; the grid is read-only) are passed by;
     // the filter editors are no tab stops.
     QCOMPARE(walk(Qt::Key_Tab, 12),
-             (QStringList{"Rows", "marca", "Clear filter", "Filter", "Customize filter", "Next",
-                          "Next Page", "Last", "Refresh", "Filter", "Record position",
+             (QStringList{"Rows", "Sum of marca: 10", "Clear filter", "Filter", "Customize filter",
+                          "Next", "Next Page", "Last", "Refresh", "Filter", "Record position",
                           "Grouped by dept", "Rows"}));
     // Up on the first row leads into the filter row, where Tab walks the editors and leads back
     // to the rows past the last; Shift+Tab past the first leads back too.
