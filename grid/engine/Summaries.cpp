@@ -81,24 +81,27 @@ struct Tally {
 };
 
 // Tallies the values of some rows, nulls left out, doing only what the kind needs: each kind
-// has a loop of its own, so a sum costs what it always has.
+// has a loop of its own, so a sum costs what it always has. The loop works on locals: the tally's
+// doubles could alias the column's, which would keep them out of registers.
 template <SummaryKind Kind>
 void tallyRows(Tally& tally, const table::Column& column, std::span<const std::uint32_t> rows)
 {
     const double* numbers = nullptr;
     if constexpr (Kind != SummaryKind::Count)
         numbers = column.numbers().data();
+    Tally local = tally;
     for (const std::uint32_t row : rows) {
         if (column.isNull(row))
             continue;
-        ++tally.count;
+        ++local.count;
         if constexpr (Kind == SummaryKind::Sum || Kind == SummaryKind::Average)
-            tally.add(numbers[row]);
+            local.add(numbers[row]);
         if constexpr (Kind == SummaryKind::Minimum)
-            tally.min = numbers[row] < tally.min ? numbers[row] : tally.min;
+            local.min = numbers[row] < local.min ? numbers[row] : local.min;
         if constexpr (Kind == SummaryKind::Maximum)
-            tally.max = numbers[row] > tally.max ? numbers[row] : tally.max;
+            local.max = numbers[row] > local.max ? numbers[row] : local.max;
     }
+    tally = local;
 }
 
 void tally(SummaryKind kind, Tally& tally, const table::Column& column,
