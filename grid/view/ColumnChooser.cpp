@@ -66,9 +66,15 @@ void ColumnChooserList::mouseMoveEvent(QMouseEvent* event)
     if (!m_pressedField.isEmpty() && (event->buttons() & Qt::LeftButton)
         && ColumnDrag::pastDragDistance(m_pressPos, pos)) {
         const QListWidgetItem* entry = currentItem();
-        const QRect rect = entry ? visualItemRect(entry) : QRect(m_pressPos, QSize(1, 1));
+        QRect rect = entry ? visualItemRect(entry) : QRect(m_pressPos, QSize(1, 1));
+        if (entry)
+            rect.setWidth(
+                std::min(rect.width(), fontMetrics().horizontalAdvance(entry->text()) + 12));
         m_draggedField = std::exchange(m_pressedField, QString());
-        m_drag = std::make_unique<ColumnDrag>(viewport()->grab(rect), m_pressPos - rect.topLeft());
+        // The entry's picture goes beside the pointer, not under it, so that the mark of where
+        // it would go stays in sight.
+        m_drag =
+            std::make_unique<ColumnDrag>(viewport()->grab(rect), QPoint(-12, rect.height() / 2));
         m_drag->moveTo(global);
         emit entryDragMoved(m_draggedField, global);
         return;
@@ -189,13 +195,16 @@ bool ColumnChooser::eventFilter(QObject* watched, QEvent* event)
 void ColumnChooser::open()
 {
     if (!m_placed) {
-        // Inside the grid's lower right corner, over the rows rather than its window's edge, so
-        // that it is on the screen wherever the window is.
+        // Beside the grid's window, level with the rows, where the screen has room for it;
+        // else inside the grid's lower right corner, over the rows.
         m_placed = true;
-        QPoint at = m_grid.mapToGlobal(
-            QPoint(m_grid.width() - width() - 24, m_grid.height() - height() - 48));
+        const QRect frame = m_grid.window()->frameGeometry();
+        QPoint at(frame.right() + 8, m_grid.mapToGlobal(QPoint(0, m_grid.tableView()->y())).y());
         if (const QScreen* screen = m_grid.screen()) {
             const QRect room = screen->availableGeometry();
+            if (at.x() + frameGeometry().width() > room.right())
+                at = m_grid.mapToGlobal(
+                    QPoint(m_grid.width() - width() - 24, m_grid.height() - height() - 48));
             at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
             at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
         }
