@@ -1,5 +1,7 @@
 #include "grid/engine/ColumnData.h"
 
+#include "grid/engine/ShownNumbers.h"
+
 #include <bit>
 #include <unordered_map>
 
@@ -78,6 +80,14 @@ const FoldedColumn& ColumnData::foldedDisplay(const CellFormat& format) const
     return *m_display;
 }
 
+const std::vector<std::uint16_t>& ColumnData::numberSymbols() const
+{
+    if (!m_numberSymbols)
+        m_numberSymbols =
+            std::make_unique<std::vector<std::uint16_t>>(grid::numberSymbols(*m_column));
+    return *m_numberSymbols;
+}
+
 bool ColumnData::hasWideKeys() const
 {
     const table::Storage storage = m_column->storage();
@@ -152,6 +162,8 @@ std::size_t ColumnData::memoryBytes() const
         total += m_rank->ranks().capacity() * sizeof(std::uint32_t) * 2;
     if (m_display)
         total += m_display->memoryBytes();
+    if (m_numberSymbols)
+        total += m_numberSymbols->capacity() * sizeof(std::uint16_t);
     return total;
 }
 

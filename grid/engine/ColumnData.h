@@ -30,6 +30,10 @@ public:
     // Every cell's display text, case-folded (the folded copy itself for text columns): what
     // patterns and value lists match against on number and date columns.
     const FoldedColumn& foldedDisplay(const CellFormat& format) const;
+    // Per row of a number column, the characters its shown text holds (numberSymbols() of
+    // ShownNumbers.h), made on first use and kept until the next load: the locale's decimal
+    // separator has the decimal point's bit, so no locale change alters them.
+    const std::vector<std::uint16_t>& numberSymbols() const;
 
     // Keys that order rows as the column sorts (nulls first), for order[i] into keys[i];
     // descending flips them. 32-bit keys for texts and dates, 64-bit for the rest.
@@ -50,6 +54,7 @@ private:
     FoldedColumn m_folded;
     mutable std::unique_ptr<TextRank> m_rank;
     mutable std::unique_ptr<FoldedColumn> m_display;
+    mutable std::unique_ptr<std::vector<std::uint16_t>> m_numberSymbols;
 };
 
 } // namespace grid

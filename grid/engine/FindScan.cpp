@@ -2,12 +2,13 @@
 
 #include "grid/engine/ColumnData.h"
 #include "grid/engine/FoldedColumn.h"
-#include "grid/engine/Utf8.h"
 #include "grid/engine/GridEngine.h"
+#include "grid/engine/ShownNumbers.h"
+#include "grid/engine/Utf8.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <optional>
 #include <unordered_map>
 
@@ -56,6 +57,8 @@ std::size_t wordsFor(std::size_t rows)
 template <typename Test> void markRows(RowBits& found, std::size_t rows, Test test)
 {
     for (std::size_t w = 0; w < found.size(); ++w) {
+        if (found[w] == ~std::uint64_t{0})
+            continue; // found in an earlier column
         const std::size_t base = w * 64;
         const std::size_t end = std::min(rows, base + 64);
         std::uint64_t word = found[w];
@@ -106,46 +109,100 @@ std::optional<std::string> numberKey(const std::string& key, const CellFormat& f
     return out;
 }
 
-void findInNumbers(const table::Column& column, const FindText& find, const CellFormat& format,
+// The shown text of every row is not written: a row is tested only when its shown text holds
+// every character of the key (the column's symbols, made on the first find that may meet a
+// number), and a key of one character is settled by that alone. Most keys hold a few digits and a
+// decimal point that most rows lack, so few rows are written, and those mostly without
+// std::to_chars.
+void findInNumbers(const ColumnData& data, const FindText& find, const CellFormat& format,
                    RowBits& found)
 {
     const std::optional<std::string> key = numberKey(find.key(), format);
     if (!key)
         return;
     const std::string_view wanted = *key;
-    const std::vector<double>& numbers = column.numbers();
-    markRows(found, column.size(), [&](std::size_t row) {
-        if (column.isNull(row))
-            return false;
-        // As CellFormat shows it: 15 significant digits, shortest form, no negative zero.
-        const double value = numbers[row] == 0 ? 0.0 : numbers[row];
-        char buffer[40];
-        const auto end =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15)
-                .ptr;
-        return std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find(wanted)
-               != std::string_view::npos;
-    });
+    const std::uint16_t wantedSymbols = numberSymbolsOf(wanted);
+    const bool symbolsSettle = wanted.size() == 1 && isNumberSymbol(wanted.front());
+    const std::vector<std::uint16_t>& symbols = data.numberSymbols();
+    const std::vector<double>& numbers = data.column().numbers();
+    const std::size_t rows = symbols.size();
+    for (std::size_t w = 0; w < found.size(); ++w) {
+        if (found[w] == ~std::uint64_t{0})
+            continue;
+        const std::size_t base = w * 64;
+        std::uint64_t candidates =
+            rowsHoldingSymbols(symbols.data() + base, std::min<std::size_t>(64, rows - base),
+                               wantedSymbols)
+            & ~found[w];
+        if (symbolsSettle) {
+            found[w] |= candidates;
+            continue;
+        }
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int bit = std::countr_zero(candidates);
+            char text[shownNumberCapacity];
+            const std::size_t length =
+                writeShownNumber(numbers[base + static_cast<std::size_t>(bit)], text);
+            if (std::string_view(text, length).find(wanted) != std::string_view::npos)
+                found[w] |= std::uint64_t{1} << bit;
+        }
+    }
 }
 
 // Dates and other values that repeat a lot: each distinct value's shown text is tested once.
+// Days (and true/false) are looked up in a table over the column's span of values when that span
+// is not much larger than the column, which spares a hash lookup per row.
 void findInShownValues(const table::Column& column, const FindText& find, const CellFormat& format,
                        RowBits& found)
 {
-    std::unordered_map<std::int64_t, bool> tested;
-    std::string scratch;
     const table::Storage storage = column.storage();
-    markRows(found, column.size(), [&](std::size_t row) {
+    const auto valueOf = [&](std::size_t row) -> std::int64_t {
+        return storage == table::Storage::Date ? column.julianDay(row)
+               : storage == table::Storage::DateTime
+                   ? column.msecsSinceEpoch(row)
+                   : static_cast<std::int64_t>(column.number(row) != 0);
+    };
+    std::string scratch;
+    const auto holds = [&](std::size_t row) {
+        return find.inFolded(foldText(format.text(column, row)), scratch);
+    };
+    const std::size_t rows = column.size();
+    std::int64_t low = 0;
+    std::int64_t high = -1;
+    if (storage != table::Storage::DateTime) {
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (column.isNull(row))
+                continue;
+            const std::int64_t value = valueOf(row);
+            if (high < low) {
+                low = high = value;
+            } else {
+                low = std::min(low, value);
+                high = std::max(high, value);
+            }
+        }
+    }
+    if (high >= low
+        && static_cast<std::uint64_t>(high - low) <= std::max<std::size_t>(rows, 4096)) {
+        constexpr std::int8_t untested = -1;
+        std::vector<std::int8_t> tested(static_cast<std::size_t>(high - low) + 1, untested);
+        markRows(found, rows, [&](std::size_t row) {
+            if (column.isNull(row))
+                return false;
+            std::int8_t& answer = tested[static_cast<std::size_t>(valueOf(row) - low)];
+            if (answer == untested)
+                answer = holds(row) ? 1 : 0;
+            return answer != 0;
+        });
+        return;
+    }
+    std::unordered_map<std::int64_t, bool> tested;
+    markRows(found, rows, [&](std::size_t row) {
         if (column.isNull(row))
             return false;
-        const std::int64_t value = storage == table::Storage::Date ? column.julianDay(row)
-                                   : storage == table::Storage::DateTime
-                                       ? column.msecsSinceEpoch(row)
-                                       : static_cast<std::int64_t>(column.number(row) != 0);
-        auto it = tested.find(value);
+        auto it = tested.find(valueOf(row));
         if (it == tested.end())
-            it = tested.emplace(value, find.inFolded(foldText(format.text(column, row)), scratch))
-                     .first;
+            it = tested.emplace(valueOf(row), holds(row)).first;
         return it->second;
     });
 }
@@ -211,7 +268,7 @@ RowBits findRows(const GridEngine& engine, const QString& text)
             findInTexts(data->folded(), find, found);
         else if (values.storage() == table::Storage::Number
                  && values.kind() != table::ValueKind::Boolean)
-            findInNumbers(values, find, format, found);
+            findInNumbers(*data, find, format, found);
         else
             findInShownValues(values, find, format, found);
     }

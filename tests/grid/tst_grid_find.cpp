@@ -98,6 +98,47 @@ private slots:
                  (std::vector<int>{29, 290, 291, 292, 293, 294, 295, 296, 297, 298, 299}));
     }
 
+    // Numbers are found by their shown text without writing every cell's: whatever the route,
+    // a key finds exactly the rows whose cell text holds it. The values cover whole cents,
+    // millionths, more decimals than that, an exponent at either end, negative zero and nulls,
+    // in both locales' decimal separators.
+    void numbersFoundAsShown_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("decimal comma") << QLocale(QLocale::Romanian, QLocale::Romania);
+        QTest::newRow("decimal point") << QLocale::c();
+    }
+    void numbersFoundAsShown()
+    {
+        QFETCH(QLocale, locale);
+        using K = table::ValueKind;
+        std::vector<std::vector<Cell>> rows;
+        for (double value : {1234.5, -3.25, 100.0, 0.0001, 0.00001, 1e20, -1.5e-7, 1.23456789, -0.0,
+                             2.05, 9999999999999.99, 12345678901234.5, 0.1 + 0.2, 1.0 / 3, -1234.05,
+                             1234.0, 0.000123456, 123456789.123456, 2.0500000001})
+            rows.push_back({value});
+        rows.push_back({Cell{}});
+        for (int k = -1500; k <= 1500; k += 7)
+            rows.push_back({k / 100.0});
+        for (int k = 0; k < 400; k += 3)
+            rows.push_back({k * 1234 / 1e6});
+        grid::GridEngine numbers;
+        numbers.setLocale(locale);
+        numbers.setTable(makeTable({{"suma", K::Float}}, rows));
+        const QString point = locale.decimalPoint();
+        const int count = numbers.loadedRowCount();
+        const table::Column& column = numbers.table()->column(0);
+        for (QString key : {"1234,5", "-", ",", "0", "5", "00", ",05", "-0,0", "0,0", "e+", "e-0",
+                            "3456", "-12", "12,3", "1,", ",3", "999", "4,5", "+"}) {
+            key.replace(u',', point);
+            std::vector<int> shown;
+            for (int row = 0; row < count; ++row)
+                if (numbers.cellFormat().text(column, std::size_t(row)).contains(key))
+                    shown.push_back(row);
+            QVERIFY2(rowsOf(grid::findRows(numbers, key), count) == shown, qPrintable(key));
+        }
+    }
+
     void spans_data()
     {
         QTest::addColumn<QString>("shown");
