@@ -104,8 +104,30 @@ void ColumnChooserList::mouseDoubleClickEvent(QMouseEvent* event)
     QListWidget::mouseDoubleClickEvent(event);
 }
 
+void ColumnChooserList::cancelDrag()
+{
+    m_pressedField.clear();
+    if (!m_drag)
+        return;
+    m_drag.reset();
+    m_draggedField.clear();
+    emit entryDragCancelled();
+}
+
+void ColumnChooserList::hideEvent(QHideEvent* event)
+{
+    cancelDrag();
+    QListWidget::hideEvent(event);
+}
+
 void ColumnChooserList::keyPressEvent(QKeyEvent* event)
 {
+    if (m_drag) {
+        // While an entry is carried, Esc drops it where it came from, and nothing else acts.
+        if (event->key() == Qt::Key_Escape)
+            cancelDrag();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
         emit showRequested(currentItem()->data(fieldRole).toString());
         return;
@@ -154,6 +176,8 @@ ColumnChooser::ColumnChooser(GridWidget& grid) : QWidget(&grid, Qt::Tool), m_gri
                 m_grid.header()->setInsertMark(markX);
             });
     connect(m_list, &ColumnChooserList::entryDropped, this, &ColumnChooser::dropEntry);
+    connect(m_list, &ColumnChooserList::entryDragCancelled, this,
+            [this] { m_grid.header()->setInsertMark(-1); });
     connect(m_grid.header(), &GridHeader::columnDragMoved, this,
             [this](int, const QPoint& globalPos) { m_list->setDropTarget(contains(globalPos)); });
     // Every change of the columns, by whatever route, goes through a reset of the grid's model.

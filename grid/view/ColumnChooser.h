@@ -30,6 +30,8 @@ signals:
     void showRequested(const QString& field);
     void entryDragMoved(const QString& field, const QPoint& globalPos);
     void entryDropped(const QString& field, const QPoint& globalPos);
+    // Esc, or the list hidden, while an entry is carried: it goes nowhere.
+    void entryDragCancelled();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -38,8 +40,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void cancelDrag();
+
     QString m_pressedField;
     QPoint m_pressPos;
     QString m_draggedField;

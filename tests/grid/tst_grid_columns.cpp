@@ -433,7 +433,8 @@ void ColumnsTest::entryCarriedOntoTheHeaderShowsItThere()
 }
 
 // The keyboard reaches every entry; Enter and a double click show a column where it was before,
-// Delete leaves it, Esc closes the chooser and gives the keyboard back to the grid.
+// Delete leaves it, Esc closes the chooser and gives the keyboard back to the grid. Esc while an
+// entry is carried drops the carry and leaves the chooser open.
 void ColumnsTest::chooserFromTheKeyboard()
 {
     Fixture f;
@@ -441,7 +442,18 @@ void ColumnsTest::chooserFromTheKeyboard()
         f.grid->setColumnHidden(field, true);
     f.openChooser();
     QListWidget* list = f.chooser()->list();
-    QCOMPARE(list->currentRow(), 0);
+    const QPoint press = list->visualItemRect(list->item(0)).center();
+    const QPoint overHeader = list->viewport()->mapFromGlobal(f.inHeader("s1", 0.3));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(list->viewport(), press + QPoint(30, 0));
+    QTest::mouseMove(list->viewport(), overHeader);
+    QVERIFY(f.header()->insertMark() >= 0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCOMPARE(f.header()->insertMark(), -1);
+    QVERIFY(f.chooser()->isVisible());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, overHeader);
+    QCOMPARE(f.chooser()->entries(), (QStringList{"s2", "s5", "s8"}));
+    list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(f.chooser()->entries(), (QStringList{"s2", "s5", "s8"}));
