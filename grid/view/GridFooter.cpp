@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace grid {
 
@@ -155,12 +153,14 @@ void GridFooter::paintEvent(QPaintEvent*)
         const QRect box = label->geometry().translated(m_area->pos());
         if (!label->text().isEmpty())
             painter.drawRect(box.adjusted(0, 0, -1, -1));
+        // The focused cell's dotted frame, drawn here whatever the style: some styles draw a
+        // focus frame only for focus that came from the keyboard, which a closing menu gives back
+        // by other means.
         if (label->hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = box.adjusted(2, 2, -2, -2);
-            focus.backgroundColor = m_background;
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+            const QPen lines = painter.pen();
+            painter.setPen(QPen(m_text, 1, Qt::DotLine));
+            painter.drawRect(box.adjusted(1, 1, -2, -2));
+            painter.setPen(lines);
         }
     }
 }
