@@ -444,9 +444,8 @@ public:
         setLevel(row, group.level);
         check(worksheet_write_string(m_sheet, row, 0, group.text.toUtf8().constData(),
                                      m_formats.group));
-        for (const auto& [column, sum] : group.totals)
-            check(worksheet_write_number(m_sheet, row, col(std::size_t(column)), sum,
-                                         groupTotalFormat(book, column)));
+        for (const auto& [column, value] : group.totals)
+            summary(row, std::size_t(column), value, groupTotalFormat(book, column));
     }
 
     void data(lxw_row_t row, int level, std::size_t tableRow)
@@ -468,12 +467,25 @@ public:
             lxw_format* format = workbook_add_format(book);
             format_set_bold(format);
             setNumberFormat(format, column);
-            check(worksheet_write_number(m_sheet, row, col(c), *column.footerValue, format));
+            summary(row, c, *column.footerValue, format);
         }
     }
 
 private:
     static lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
+
+    // A summary as a number; one a sheet cannot hold (a sum of huge values overflows to
+    // infinity) as the text the grid shows for it, since "inf" in a number cell spoils the file.
+    void summary(lxw_row_t row, std::size_t c, double value, lxw_format* format)
+    {
+        if (std::isfinite(value)) {
+            check(worksheet_write_number(m_sheet, row, col(c), value, format));
+            return;
+        }
+        const QString text =
+            Summaries::footerWord(m_snapshot.columns[c].summary) + m_snapshot.format.number(value);
+        check(worksheet_write_string(m_sheet, row, col(c), text.toUtf8().constData(), format));
+    }
 
     // Bold on the group fill, as the footer shows the value; one format per column for the sheet.
     lxw_format* groupTotalFormat(lxw_workbook* book, int column)

@@ -309,12 +309,27 @@ void GridXlsxTest::chosenSummariesAreWrittenAsShown()
     QCOMPARE(rows[8].cells["C"].value.left(9), QString("1170.1333"));
     QCOMPARE(formats.value(rows[8].cells["C"].style), QString("\"Avg: \"#,##0"));
 
+    // A sum of huge values overflows: a sheet has no infinity, so the cell holds the grid's text
+    // (a number cell reading "inf" would spoil the workbook).
+    engine.setTable(makeTable({{"nume", ValueKind::Text, 30},
+                               {"dept", ValueKind::Text, 5},
+                               {"marca", ValueKind::Integer},
+                               {"ore", ValueKind::Float}},
+                              {{std::string("Ana"), std::string("IT"), 1.0, 1e308},
+                               {std::string("Dan"), std::string("IT"), 3.0, 1e308}}));
+    engine.setSummaryKind("ore", grid::SummaryKind::Sum);
+    grid::writeXlsx(engine, path);
+    rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(rows[2].cells["C"].type, QString("inlineStr"));
+    QCOMPARE(rows[2].cells["C"].value, engine.groupSummaryText(0, "ore"));
+    QCOMPARE(rows[5].cells["C"].type, QString("inlineStr"));
+
     // None: neither the footer nor the captions carry it any more.
     engine.setSummaryKind("ore", grid::SummaryKind::None);
     grid::writeXlsx(engine, path);
     rows = readSheet(unzipMember(path, "xl/worksheets/sheet1.xml"));
     QVERIFY(!rows[2].cells.contains("C"));
-    QVERIFY(!rows[8].cells.contains("C"));
+    QVERIFY(!rows[5].cells.contains("C"));
 }
 
 void GridXlsxTest::summaryNumberFormats_data()
