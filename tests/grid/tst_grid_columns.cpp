@@ -13,6 +13,7 @@
 #include "grid/view/GridHeader.h"
 #include "grid/view/GridTableView.h"
 #include "grid/view/GridWidget.h"
+#include "grid/view/GroupByBox.h"
 #include "grid/view/HeaderMenu.h"
 
 #include <QAbstractButton>
@@ -360,6 +361,15 @@ void ColumnsTest::headerCarriedIntoTheChooserHidesIt()
     QCOMPARE(f.chooser()->entries(), QStringList{"s3"});
     QVERIFY(!f.chooser()->list()->isDropTarget());
     QVERIFY(f.grid->engine().sortKeys().isEmpty()); // no click on the header either
+    // Where the chooser lies over the group-by box, the chooser takes it; nothing is grouped.
+    grid::GroupByBox* box = f.grid->groupByBox();
+    const QPoint overBoth = box->mapToGlobal(QPoint(20, box->height() / 2));
+    f.chooser()->move(overBoth - QPoint(20, 20));
+    QTRY_VERIFY(f.chooser()->geometry().contains(overBoth));
+    QVERIFY(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()).contains(overBoth));
+    f.carryHeader("s5", overBoth);
+    QVERIFY(f.grid->engine().isColumnHidden("s5"));
+    QVERIFY(f.grid->engine().groupFields().isEmpty());
     // Let go elsewhere (over the rows), nothing is hidden.
     f.carryHeader("s4", f.grid->tableView()->viewport()->mapToGlobal(QPoint(300, 100)));
     QVERIFY(!f.grid->engine().isColumnHidden("s4"));
