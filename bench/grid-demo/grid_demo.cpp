@@ -46,14 +46,15 @@ int main(int argc, char** argv)
     window.setFont(QFont("Segoe UI", 9));
     auto* grid = new grid::GridWidget(&window);
     window.setCentralWidget(grid);
+    // The sample table's own fields (bench/common/SampleTables.cpp names them).
     grid->setColumns({{"marca", 50},
                       {"nume_prenume", -1},
-                      {"functie", -1},
-                      {"loc_munca", -1},
-                      {"data_angajare", -1},
-                      {"ore_lucrate", 70},
-                      {"salar_brut", -1},
-                      {"spor_ccm25", -1}});
+                      {"departament", -1},
+                      {"document", -1},
+                      {"luna", -1},
+                      {"suma1", 80},
+                      {"suma2", -1},
+                      {"suma3", -1}});
     const int rows = parser.value(rowsOption).toInt();
     grid->setTable(sampleTable(rows));
     QObject::connect(grid, &grid::GridWidget::refreshRequested, grid,
