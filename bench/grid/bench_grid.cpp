@@ -188,7 +188,13 @@ void benchEngine(std::size_t rows, int runs)
                medianMs(runs, clear, [&] { engine->setFilterRowText("suma3", "1234,5"); }));
         report("clear the filter", medianMs(runs, prefix, clear));
         // The find panel's keystroke: the rows holding a text in any of the columns, against
-        // the filter row's plain scan for a text inside one column.
+        // the filter row's plain scan for a text inside one column. The first text that may be
+        // a number makes each number column's symbols (two bytes a row), kept until the next
+        // load.
+        report("find \"1234,5\" the first time (number symbols made)",
+               millisecondsOf([&] { sink += grid::findRows(*engine, "1234,5").size(); }),
+               containsFloor);
+        reportMemory("with the find's number symbols", baseline, utf8);
         for (const char* text : {"stefan", "escu", "1234,5", "zzz", "7"}) {
             const std::string what = std::string("find \"") + text + "\" in every column";
             grid::RowBits found;
