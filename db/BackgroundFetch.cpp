@@ -33,6 +33,7 @@ void fetch(QPromise<FetchResultPtr>& promise, SessionLoan& loan, const Statement
         run.statementName = statement.name;
         run.sql = &statement.sql;
         run.fields = &statement.fields;
+        run.expected = &statement.expected;
         for (const PgParam& param : statement.params)
             run.params.push_back(&param);
         FetchControl control;

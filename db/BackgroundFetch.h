@@ -24,6 +24,7 @@ struct StatementCopy {
     PositionalSql sql;
     std::vector<PgParam> params;
     std::vector<DeclaredField> fields;
+    table::TableShape expected; // the sizes of the statement's present rows (see StatementRun)
 };
 
 // What a run hands back: the rows or the failure, and the loan of the session it used, to go home.

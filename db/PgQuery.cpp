@@ -65,6 +65,8 @@ table::TablePtr PgQuery::execute()
     run.fields = &m_fields;
     for (const PgParam& param : m_params)
         run.params.push_back(&param);
+    const table::TableShape expected = m_table ? m_table->shape() : table::TableShape();
+    run.expected = &expected;
     // The claim on the connection ends when the rows are in (or the run failed), so a
     // disconnected-mode connection closes right here.
     PgConnection::Use use(*m_connection);
@@ -108,8 +110,10 @@ void PgQuery::start()
     connect(m_run, &QFutureWatcherBase::progressValueChanged, this,
             [this](int rows) { emit rowsFetched(rows); });
     connect(m_run, &QFutureWatcherBase::finished, this, &PgQuery::finishRun);
-    m_run->setFuture(startFetch(
-        std::move(loan), StatementCopy{m_name, m_positional, m_params, m_fields}, m_prepare));
+    m_run->setFuture(startFetch(std::move(loan),
+                                StatementCopy{m_name, m_positional, m_params, m_fields,
+                                              m_table ? m_table->shape() : table::TableShape()},
+                                m_prepare));
 }
 
 void PgQuery::cancel()

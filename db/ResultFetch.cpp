@@ -83,6 +83,8 @@ public:
             checkDeclared(field, result, types);
         for (int i = 0; i < count; ++i)
             addColumn(PQfname(result, i), types[static_cast<std::size_t>(i)]);
+        if (m_run.expected)
+            reserveExpected(*m_run.expected);
     }
 
     void appendRows(const PGresult* result)
@@ -109,6 +111,18 @@ private:
             if (field.name == qname)
                 return &field;
         return nullptr;
+    }
+
+    // Each column as large as the previous result's column of its name and storage.
+    void reserveExpected(const table::TableShape& expected)
+    {
+        for (Column& column : m_columns) {
+            const auto size = std::find_if(expected.begin(), expected.end(), [&](const auto& c) {
+                return c.name == column.name() && c.storage == column.storage();
+            });
+            if (size != expected.end())
+                column.reserve(size->rows, size->textBytes);
+        }
     }
 
     // The first result column of exactly this name (PQfnumber would fold unquoted names to

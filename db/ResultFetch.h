@@ -21,6 +21,9 @@ struct StatementRun {
     const PositionalSql* sql = nullptr;
     std::vector<const PgParam*> params;
     const std::vector<DeclaredField>* fields = nullptr;
+    // The sizes of the statement's previous rows, if any: a result is often about as large as
+    // the last one, and its columns are reserved at those sizes.
+    const table::TableShape* expected = nullptr;
 };
 
 // For a fetch on a worker thread: a stop check asked while waiting for the server, and a count

@@ -67,6 +67,8 @@ public:
     // Converts the column to a form and keeps it there (no later check changes it).
     void setTextForm(TextForm form);
     std::size_t storedTextCount() const { return m_ends.size(); }
+    // Every row's text back to back, in bytes: what the plain form holds.
+    std::size_t appendedTextBytes() const { return m_appendedTextBytes; }
     std::uint32_t storedIndex(std::size_t row) const
     {
         return m_textForm == TextForm::Dictionary ? m_ids[row] : static_cast<std::uint32_t>(row);

@@ -22,6 +22,15 @@ std::size_t Table::memoryBytes() const
     return total;
 }
 
+TableShape Table::shape() const
+{
+    TableShape shape;
+    shape.reserve(m_columns.size());
+    for (const Column& c : m_columns)
+        shape.push_back({c.name(), c.storage(), c.size(), c.appendedTextBytes()});
+    return shape;
+}
+
 void Table::shrinkToFit()
 {
     for (Column& c : m_columns)

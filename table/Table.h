@@ -3,10 +3,23 @@
 #include "table/Column.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace table {
+
+// The size of one column of a fetched table: what a later fetch of the same statement reserves
+// for the column of that name and storage, so that its buffers are allocated once instead of
+// growing by doubling (each growth copies the buffer and leaves up to half of it unused). Memory
+// reserved and never written is never touched, so a smaller result costs no more for it.
+struct ColumnSize {
+    std::string name;
+    Storage storage = Storage::Text;
+    std::size_t rows = 0;
+    std::size_t textBytes = 0; // every row's text back to back
+};
+using TableShape = std::vector<ColumnSize>;
 
 // A fully fetched result: named typed columns of equal length. Immutable once published
 // through TablePtr, so a statement, a grid and an export can share it without copies.
@@ -24,6 +37,7 @@ public:
     int indexOf(std::string_view name) const;
     void addColumn(Column column) { m_columns.push_back(std::move(column)); }
     std::size_t memoryBytes() const;
+    TableShape shape() const;
     // Gives back every column's growth slack; call once the fetch is complete.
     void shrinkToFit();
 

@@ -44,6 +44,8 @@ private slots:
     void failedOpenLeavesStatementClosed();
     void failedRefreshKeepsPreviousRows();
     void tableOutlivesStatementAndConnection();
+    void reloadSizedLikeAFreshOpen_data();
+    void reloadSizedLikeAFreshOpen();
 
     void typedValues();
     void edgeValues();
@@ -183,6 +185,47 @@ void TestPgQuery::tableOutlivesStatementAndConnection()
     QVERIFY(rows);
     QCOMPARE(rows->rowCount(), std::size_t{2});
     QCOMPARE(rows->column(0).number(1), 2.0);
+}
+
+// A reload reserves its columns at the previous rows' sizes; a result of another size must end
+// up holding no more than the same result opened afresh, smaller ones above all. Past 64Ki rows,
+// so that the distinct names turn plain and the departments stay a dictionary.
+void TestPgQuery::reloadSizedLikeAFreshOpen_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("smaller") << "100000"
+                             << "70000";
+    QTest::newRow("much smaller") << "100000"
+                                  << "10";
+    QTest::newRow("larger") << "70000"
+                            << "100000";
+}
+
+void TestPgQuery::reloadSizedLikeAFreshOpen()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const QStringList sql{QStringLiteral("select g as n, 'name ' || g as name,"),
+                          QStringLiteral("  'dept ' || (g % 5) as dept, current_date + g % 9 as d"),
+                          QStringLiteral("from generate_series(1, :pRows::integer) g")};
+    PgQuery reloaded(QStringLiteral("dsReloaded"), &m_connection);
+    reloaded.setSql(sql);
+    reloaded.paramByName("pRows").setText(before);
+    reloaded.open();
+    reloaded.paramByName("pRows").setText(after);
+    reloaded.refresh();
+    PgQuery fresh(QStringLiteral("dsFresh"), &m_connection);
+    fresh.setSql(sql);
+    fresh.paramByName("pRows").setText(after);
+    fresh.open();
+
+    QCOMPARE(reloaded.recordCount(), after.toInt());
+    const table::TablePtr got = reloaded.table();
+    const table::TablePtr want = fresh.table();
+    for (std::size_t c = 0; c < want->columnCount(); ++c)
+        QVERIFY2(got->column(c).memoryBytes() <= want->column(c).memoryBytes(),
+                 want->column(c).name().c_str());
 }
 
 namespace {
