@@ -3,6 +3,7 @@
 #include "app/u_fMenuSalTRZ.h"
 #include "platform/ButtonKeys.h"
 #include "platform/ErrorDisplay.h"
+#include "platform/FreedMemory.h"
 #include "platform/WindowAccessibility.h"
 #include "reports/u_fAnRemunerareSalariati.h"
 #include "reports/u_fAnalizaStat.h"
@@ -17,6 +18,7 @@ ProgramObjects::ProgramObjects()
 {
     platform::enterPressesFocusedButtons();
     platform::exposeWindowsByRole();
+    platform::returnLargeFreedBlocks();
     fMenuSalTRZ = std::make_unique<TfMenuSalTRZ>();
     frmLogin = new TfrmLogin(fMenuSalTRZ.get());
     dmCon = std::make_unique<TdmCon>();
