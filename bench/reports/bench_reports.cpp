@@ -190,7 +190,7 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
     const std::size_t rssBefore = bench::procStatusBytes("VmRSS");
 
     std::vector<double> ours, psql, server, oursCpu, psqlCpu, fetch, gridPart, paint, gaps;
-    std::size_t peakAfterFirst = 0, rssAfterFirst = 0;
+    std::size_t peakAfterFirst = 0, rssAfterFirst = 0, peakAfterThird = 0;
     for (int run = 1; run <= runs; ++run) {
         const bench::PressTiming o = bench::pressAndWaitForPaint(*report.button, *report.grid);
         stopOnShownError(report.title);
@@ -198,6 +198,9 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
             peakAfterFirst = bench::procStatusBytes("VmHWM");
             rssAfterFirst = bench::procStatusBytes("VmRSS");
         }
+        // Two reloads after the first load: each holds the rows shown and the rows coming in.
+        if (run == 3)
+            peakAfterThird = bench::procStatusBytes("VmHWM");
         const bench::Timing p =
             bench::runPsqlDiscarding(login, report.psqlArguments(report.sqlFile));
         const bench::Timing s =
@@ -244,6 +247,27 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
                 static_cast<double>(peakAfterFirst - rssBefore) / utf8, runs,
                 bench::mib(bench::procStatusBytes("VmHWM")),
                 peakReset ? "" : " (peak not reset: figures include earlier work)");
+    if (const table::TablePtr table = report.query->table()) {
+        // Where the table's memory goes, by storage.
+        std::size_t bytes[4] = {0, 0, 0, 0};
+        int counts[4] = {0, 0, 0, 0};
+        for (const table::Column& column : table->columns()) {
+            bytes[static_cast<int>(column.storage())] += column.memoryBytes();
+            ++counts[static_cast<int>(column.storage())];
+        }
+        std::printf("memory: table by storage: %d text columns %.1f MiB, %d number columns %.1f "
+                    "MiB, %d date columns %.1f MiB, %d date-time columns %.1f MiB\n",
+                    counts[0], bench::mib(bytes[0]), counts[1], bench::mib(bytes[1]), counts[2],
+                    bench::mib(bytes[2]), counts[3], bench::mib(bytes[3]));
+    }
+    if (peakAfterThird > 0)
+        std::printf("memory: VmHWM after 3 presses %.1f MiB = %.2fx the result; above the RSS "
+                    "before the first press +%.1f MiB = %.2fx the result (target 2.50: %s)\n",
+                    bench::mib(peakAfterThird), static_cast<double>(peakAfterThird) / utf8,
+                    bench::mib(peakAfterThird - rssBefore),
+                    static_cast<double>(peakAfterThird - rssBefore) / utf8,
+                    static_cast<double>(peakAfterThird - rssBefore) / utf8 <= 2.5 ? "met"
+                                                                                  : "NOT met");
     std::printf("memory: VmRSS after the first load %.1f MiB (+%.1f MiB: the table and the grid's "
                 "own copies);"
                 " largest psql peak RSS so far %.1f MiB\n",
