@@ -144,8 +144,10 @@ void GridEngine::resort()
     s.sorted.resize(rows);
     for (std::size_t i = 0; i < rows; ++i)
         s.sorted[i] = static_cast<std::uint32_t>(i);
-    std::vector<std::uint32_t> narrow;
-    std::vector<std::uint64_t> wide;
+    // Key buffers kept from sort to sort (see RadixSort.cpp): fresh ones of a million rows are
+    // faulted in page by page at every sort.
+    thread_local std::vector<std::uint32_t> narrow;
+    thread_local std::vector<std::uint64_t> wide;
     for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
         const ColumnData& data = *s.dataOf(key->field);
         const bool descending = key->order == Qt::DescendingOrder;

@@ -1,5 +1,6 @@
 #include "grid/engine/RadixSort.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace grid {
@@ -9,24 +10,48 @@ namespace {
 constexpr int digitBits = 16;
 constexpr std::size_t buckets = std::size_t{1} << digitBits;
 
+// Buffers kept from sort to sort on each thread. Fresh ones would be mapped anew each time and
+// every page of them faulted in: for a million rows that costs several times what the sort's own
+// passes take (a grid sorts again at every grouping, ungrouping and header click).
+template <typename Key> struct Scratch {
+    std::vector<std::uint32_t> counts;
+    std::vector<std::uint32_t> order;
+    std::vector<Key> keys;
+};
+
+template <typename Key> Scratch<Key>& scratchFor(std::size_t n)
+{
+    thread_local Scratch<Key> scratch;
+    if (scratch.order.size() < n) {
+        scratch.order.resize(n);
+        scratch.keys.resize(n);
+    }
+    return scratch;
+}
+
 template <typename Key> void sortByKey(std::vector<std::uint32_t>& order, std::vector<Key>& keys)
 {
     constexpr int passes = static_cast<int>(sizeof(Key) * 8 / digitBits);
     const std::size_t n = order.size();
     if (n < 2)
         return;
+    Scratch<Key>& scratch = scratchFor<Key>(n);
     // All histograms in one read of the keys.
-    std::vector<std::uint32_t> counts(buckets * passes, 0);
+    std::vector<std::uint32_t>& counts = scratch.counts;
+    counts.assign(buckets * passes, 0);
     for (const Key k : keys)
         for (int p = 0; p < passes; ++p)
             ++counts[static_cast<std::size_t>(p) * buckets
                      + ((k >> (p * digitBits)) & (buckets - 1))];
 
-    std::vector<std::uint32_t> orderOut(n);
-    std::vector<Key> keysOut(n);
+    // Each pass moves the rows from one pair of buffers to the other.
+    std::uint32_t* orderIn = order.data();
+    Key* keysIn = keys.data();
+    std::uint32_t* orderOut = scratch.order.data();
+    Key* keysOut = scratch.keys.data();
     for (int p = 0; p < passes; ++p) {
         std::uint32_t* count = counts.data() + static_cast<std::size_t>(p) * buckets;
-        const Key firstDigit = (keys[0] >> (p * digitBits)) & (buckets - 1);
+        const Key firstDigit = (keysIn[0] >> (p * digitBits)) & (buckets - 1);
         if (count[firstDigit] == n)
             continue; // every key has this digit: the pass would change nothing
         std::uint32_t sum = 0;
@@ -36,12 +61,16 @@ template <typename Key> void sortByKey(std::vector<std::uint32_t>& order, std::v
             sum += c;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t to = count[(keys[i] >> (p * digitBits)) & (buckets - 1)]++;
-            orderOut[to] = order[i];
-            keysOut[to] = keys[i];
+            const std::uint32_t to = count[(keysIn[i] >> (p * digitBits)) & (buckets - 1)]++;
+            orderOut[to] = orderIn[i];
+            keysOut[to] = keysIn[i];
         }
-        order.swap(orderOut);
-        keys.swap(keysOut);
+        std::swap(orderIn, orderOut);
+        std::swap(keysIn, keysOut);
+    }
+    if (orderIn != order.data()) {
+        std::copy(orderIn, orderIn + n, order.data());
+        std::copy(keysIn, keysIn + n, keys.data());
     }
 }
 
