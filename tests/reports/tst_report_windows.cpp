@@ -324,9 +324,11 @@ void TestReportWindows::historyWindowFocusAndTabOrder()
     QCOMPARE(w.cxGrid1->columnWidth("departament"), 81);
     QVERIFY(showActive(w));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cxGrid1->tableView()));
-    QCOMPARE(tabWalk(8),
-             (QStringList{"Rows", "Filter", "Record position", "cxButton2", "cxDateEditDataSfarsit",
-                          "cxDateEditDataIncep", "cxButton3", "Label1", "Rows"}));
+    // The footer's total ("pj") is a stop of its own, so that it is read and its summary chosen
+    // from the keyboard.
+    QCOMPARE(tabWalk(9), (QStringList{"Rows", "pj", "Filter", "Record position", "cxButton2",
+                                      "cxDateEditDataSfarsit", "cxDateEditDataIncep", "cxButton3",
+                                      "Label1", "Rows"}));
 }
 
 void TestReportWindows::historyLoadsRangeWithFooter()
