@@ -56,6 +56,10 @@ struct GridEngine::State {
 
     // Results.
     std::vector<std::uint32_t> sorted; // every row in sort order; empty = load order
+    // Kept from sort to sort, and freed with the grid (see RadixSort.h).
+    std::vector<std::uint32_t> narrowSortKeys;
+    std::vector<std::uint64_t> wideSortKeys;
+    RadixSortBuffers sortBuffers;
     GroupTree tree;                    // filtered rows in display order, their groups
 
     Summaries summaries;
@@ -144,19 +148,15 @@ void GridEngine::resort()
     s.sorted.resize(rows);
     for (std::size_t i = 0; i < rows; ++i)
         s.sorted[i] = static_cast<std::uint32_t>(i);
-    // Key buffers kept from sort to sort (see RadixSort.cpp): fresh ones of a million rows are
-    // faulted in page by page at every sort.
-    thread_local std::vector<std::uint32_t> narrow;
-    thread_local std::vector<std::uint64_t> wide;
     for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
         const ColumnData& data = *s.dataOf(key->field);
         const bool descending = key->order == Qt::DescendingOrder;
         if (data.hasWideKeys()) {
-            data.fillKeys(s.sorted, descending, m_locale, wide);
-            radixSortByKey(s.sorted, wide);
+            data.fillKeys(s.sorted, descending, m_locale, s.wideSortKeys);
+            radixSortByKey(s.sorted, s.wideSortKeys, s.sortBuffers);
         } else {
-            data.fillKeys(s.sorted, descending, m_locale, narrow);
-            radixSortByKey(s.sorted, narrow);
+            data.fillKeys(s.sorted, descending, m_locale, s.narrowSortKeys);
+            radixSortByKey(s.sorted, s.narrowSortKeys, s.sortBuffers);
         }
     }
 }
@@ -307,6 +307,12 @@ ColumnSet GridEngine::swapTable(ColumnSet next)
     s.masks.clear();
     s.groupMasks.clear();
     m_table = std::move(next.m_table);
+    // The sort's buffers fit the old rows; a reload of the same size keeps them.
+    if (rowsOf(m_table) != rowsOf(previous.m_table)) {
+        s.narrowSortKeys = {};
+        s.wideSortKeys = {};
+        s.sortBuffers = {};
+    }
     if (m_table && next.m_columns.size() != m_table->columnCount())
         next = prepareColumns(m_table, columnNeeds());
     s.data = std::move(next.m_columns);

@@ -10,34 +10,23 @@ namespace {
 constexpr int digitBits = 16;
 constexpr std::size_t buckets = std::size_t{1} << digitBits;
 
-// Buffers kept from sort to sort on each thread. Fresh ones would be mapped anew each time and
-// every page of them faulted in: for a million rows that costs several times what the sort's own
-// passes take (a grid sorts again at every grouping, ungrouping and header click).
-template <typename Key> struct Scratch {
-    std::vector<std::uint32_t> counts;
-    std::vector<std::uint32_t> order;
-    std::vector<Key> keys;
-};
+std::vector<std::uint64_t>& keysOf(RadixSortBuffers& b, std::uint64_t) { return b.wideKeys; }
+std::vector<std::uint32_t>& keysOf(RadixSortBuffers& b, std::uint32_t) { return b.narrowKeys; }
 
-template <typename Key> Scratch<Key>& scratchFor(std::size_t n)
-{
-    thread_local Scratch<Key> scratch;
-    if (scratch.order.size() < n) {
-        scratch.order.resize(n);
-        scratch.keys.resize(n);
-    }
-    return scratch;
-}
-
-template <typename Key> void sortByKey(std::vector<std::uint32_t>& order, std::vector<Key>& keys)
+template <typename Key>
+void sortByKey(std::vector<std::uint32_t>& order, std::vector<Key>& keys, RadixSortBuffers& buffers)
 {
     constexpr int passes = static_cast<int>(sizeof(Key) * 8 / digitBits);
     const std::size_t n = order.size();
     if (n < 2)
         return;
-    Scratch<Key>& scratch = scratchFor<Key>(n);
+    std::vector<Key>& otherKeys = keysOf(buffers, Key{});
+    if (buffers.order.size() < n)
+        buffers.order.resize(n);
+    if (otherKeys.size() < n)
+        otherKeys.resize(n);
     // All histograms in one read of the keys.
-    std::vector<std::uint32_t>& counts = scratch.counts;
+    std::vector<std::uint32_t>& counts = buffers.counts;
     counts.assign(buckets * passes, 0);
     for (const Key k : keys)
         for (int p = 0; p < passes; ++p)
@@ -47,8 +36,8 @@ template <typename Key> void sortByKey(std::vector<std::uint32_t>& order, std::v
     // Each pass moves the rows from one pair of buffers to the other.
     std::uint32_t* orderIn = order.data();
     Key* keysIn = keys.data();
-    std::uint32_t* orderOut = scratch.order.data();
-    Key* keysOut = scratch.keys.data();
+    std::uint32_t* orderOut = buffers.order.data();
+    Key* keysOut = otherKeys.data();
     for (int p = 0; p < passes; ++p) {
         std::uint32_t* count = counts.data() + static_cast<std::size_t>(p) * buckets;
         const Key firstDigit = (keysIn[0] >> (p * digitBits)) & (buckets - 1);
@@ -76,14 +65,28 @@ template <typename Key> void sortByKey(std::vector<std::uint32_t>& order, std::v
 
 } // namespace
 
+void radixSortByKey(std::vector<std::uint32_t>& order, std::vector<std::uint64_t>& keys,
+                    RadixSortBuffers& buffers)
+{
+    sortByKey(order, keys, buffers);
+}
+
+void radixSortByKey(std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& keys,
+                    RadixSortBuffers& buffers)
+{
+    sortByKey(order, keys, buffers);
+}
+
 void radixSortByKey(std::vector<std::uint32_t>& order, std::vector<std::uint64_t>& keys)
 {
-    sortByKey(order, keys);
+    RadixSortBuffers buffers;
+    sortByKey(order, keys, buffers);
 }
 
 void radixSortByKey(std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& keys)
 {
-    sortByKey(order, keys);
+    RadixSortBuffers buffers;
+    sortByKey(order, keys, buffers);
 }
 
 } // namespace grid
