@@ -1,9 +1,11 @@
 #include "table/Column.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace table {
@@ -52,6 +54,20 @@ template <typename T> void release(std::vector<T>& v)
     std::vector<T>().swap(v);
 }
 
+// The value as a count of hundredths, when the count in 32 bits gives back this very double
+// (bit for bit: -0.0, NaN and the infinities stay doubles).
+std::optional<std::int32_t> asCents(double value)
+{
+    const double scaled = value * 100.0;
+    if (!(scaled > -2147483648.5 && scaled < 2147483647.5))
+        return std::nullopt;
+    const auto cents = static_cast<std::int32_t>(std::llrint(scaled));
+    if (std::bit_cast<std::uint64_t>(CentsNumbers{&cents}[0])
+        != std::bit_cast<std::uint64_t>(value))
+        return std::nullopt;
+    return cents;
+}
+
 } // namespace
 
 Column::Column(std::string name, ValueKind kind, int maxLength)
@@ -77,7 +93,10 @@ void Column::reserve(std::size_t rows, std::size_t textBytes)
         }
         break;
     case Storage::Number:
-        m_numbers.reserve(rows);
+        if (m_numberForm == NumberForm::Cents)
+            m_cents.reserve(rows);
+        else
+            m_numbers.reserve(rows);
         break;
     case Storage::Date:
         m_days.reserve(rows);
@@ -160,7 +179,10 @@ void Column::appendNull()
             m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
         break;
     case Storage::Number:
-        m_numbers.push_back(std::numeric_limits<double>::quiet_NaN());
+        if (m_numberForm == NumberForm::Cents)
+            m_cents.push_back(0);
+        else
+            m_numbers.push_back(std::numeric_limits<double>::quiet_NaN());
         break;
     case Storage::Date:
         m_days.push_back(0);
@@ -258,8 +280,29 @@ void Column::setTextForm(TextForm form)
 
 void Column::appendNumber(double value)
 {
+    if (m_numberForm == NumberForm::Cents) {
+        if (const std::optional<std::int32_t> cents = asCents(value)) {
+            m_cents.push_back(*cents);
+            markNull(false);
+            return;
+        }
+        keepNumbersAsDoubles();
+    }
     m_numbers.push_back(value);
     markNull(false);
+}
+
+void Column::keepNumbersAsDoubles()
+{
+    if (m_numberForm == NumberForm::Double)
+        return;
+    // Room for the rows a fetch reserved, so that the rest of it does not reallocate.
+    m_numbers.reserve(std::max(m_cents.capacity(), m_size));
+    for (std::size_t row = 0; row < m_size; ++row)
+        m_numbers.push_back(isNull(row) ? std::numeric_limits<double>::quiet_NaN()
+                                        : CentsNumbers{m_cents.data()}[row]);
+    release(m_cents);
+    m_numberForm = NumberForm::Double;
 }
 
 void Column::appendDate(std::int32_t julianDay)
@@ -282,6 +325,7 @@ void Column::shrinkToFit()
     m_bytes.shrink_to_fit();
     m_ends.shrink_to_fit();
     m_ids.shrink_to_fit();
+    m_cents.shrink_to_fit();
     m_numbers.shrink_to_fit();
     m_days.shrink_to_fit();
     m_msecs.shrink_to_fit();
@@ -325,8 +369,8 @@ QString Column::asText(std::size_t row) const
         return textValue(row);
     case Storage::Number:
         if (m_kind == ValueKind::Boolean)
-            return m_numbers[row] != 0 ? QStringLiteral("True") : QStringLiteral("False");
-        return QString::number(m_numbers[row], 'g', 15);
+            return number(row) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return QString::number(number(row), 'g', 15);
     case Storage::Date:
         return dateValue(row).toString(Qt::ISODate);
     case Storage::DateTime:
@@ -339,8 +383,9 @@ std::size_t Column::memoryBytes() const
 {
     return m_nulls.capacity() * sizeof(std::uint64_t) + m_bytes.capacity()
            + m_ends.capacity() * sizeof(std::uint32_t) + m_numbers.capacity() * sizeof(double)
-           + m_days.capacity() * sizeof(std::int32_t) + m_msecs.capacity() * sizeof(std::int64_t)
-           + m_ids.capacity() * sizeof(std::uint32_t) + m_lookup.capacity() * sizeof(std::uint64_t);
+           + m_cents.capacity() * sizeof(std::int32_t) + m_days.capacity() * sizeof(std::int32_t)
+           + m_msecs.capacity() * sizeof(std::int64_t) + m_ids.capacity() * sizeof(std::uint32_t)
+           + m_lookup.capacity() * sizeof(std::uint64_t);
 }
 
 } // namespace table

@@ -20,6 +20,24 @@ enum class TextForm {
     Dictionary, // each distinct text once, and per row the index of its text
 };
 
+// How a number column keeps its values.
+enum class NumberForm {
+    Cents,  // each value as a whole number of hundredths in 32 bits
+    Double, // each value as a double
+};
+
+// A number column's values as hundredths: values[row] is the row's number, the very double that
+// was appended (a count of hundredths divided by 100 rounds to the same double as the decimal
+// text it stands for, and every value is checked when it comes in).
+struct CentsNumbers {
+    const std::int32_t* cents;
+    double operator[](std::size_t row) const { return cents[row] / 100.0; }
+};
+struct DoubleNumbers {
+    const double* values;
+    double operator[](std::size_t row) const { return values[row]; }
+};
+
 // One typed column of a fully fetched result. Values live in one vector per storage class:
 // texts as one contiguous UTF-8 buffer with offsets (a std::string or QString per cell costs
 // more than twice the data), numbers as doubles, dates as Julian day numbers, date-times as
@@ -32,6 +50,10 @@ enum class TextForm {
 // shrinkToFit() when the dictionary is no longer the smaller form (codes and names that are
 // distinct per row). Either way the buffer holds "stored texts", each once, with their end
 // offsets; in the plain form stored text i is row i's text.
+//
+// A number column keeps its values as 32-bit hundredths while every value is one within
+// +-21,474,836.47 (amounts of money, hours, days and counts: nearly every number of a payroll),
+// half the room of doubles; the first value that is not turns the column to doubles for good.
 class Column {
 public:
     Column(std::string name, ValueKind kind, int maxLength = 0);
@@ -85,12 +107,29 @@ public:
     // Per row, the index of its stored text: dictionary form only (empty in the plain form).
     const std::vector<std::uint32_t>& textIndexes() const { return m_ids; }
 
-    // Raw number and date storage (a null's slot holds NaN or 0: check isNull()).
-    const std::vector<double>& numbers() const { return m_numbers; }
+    // Number storage. Loops over a whole column go through readNumbers(), which calls
+    // read(values) once with a view of a type of its own per form (values[row] is the row's
+    // double), so that the loop is compiled for each form and decides nothing per row. A null's
+    // value is NaN or 0: check isNull().
+    NumberForm numberForm() const { return m_numberForm; }
+    template <typename Read> auto readNumbers(Read&& read) const
+    {
+        if (m_numberForm == NumberForm::Cents)
+            return read(CentsNumbers{m_cents.data()});
+        return read(DoubleNumbers{m_numbers.data()});
+    }
+    // Converts the column to doubles and keeps it so (no later value changes it).
+    void keepNumbersAsDoubles();
+
+    // Raw date storage (a null's slot holds 0: check isNull()).
     const std::vector<std::int32_t>& julianDays() const { return m_days; }
     const std::vector<std::int64_t>& msecs() const { return m_msecs; }
     const std::vector<std::uint64_t>& nullBits() const { return m_nulls; }
-    double number(std::size_t row) const { return m_numbers[row]; }
+    double number(std::size_t row) const
+    {
+        return m_numberForm == NumberForm::Cents ? CentsNumbers{m_cents.data()}[row]
+                                                 : m_numbers[row];
+    }
     std::int32_t julianDay(std::size_t row) const { return m_days[row]; }
     std::int64_t msecsSinceEpoch(std::size_t row) const { return m_msecs[row]; }
 
@@ -123,7 +162,9 @@ private:
     std::vector<std::uint64_t> m_nulls;
     std::string m_bytes;               // Text: the stored texts back to back
     std::vector<std::uint32_t> m_ends; // Text: end offset of each stored text in m_bytes
-    std::vector<double> m_numbers;     // Boolean, Integer, Float
+    NumberForm m_numberForm = NumberForm::Cents;
+    std::vector<std::int32_t> m_cents; // Boolean, Integer, Float in the Cents form
+    std::vector<double> m_numbers;     // Boolean, Integer, Float in the Double form
     std::vector<std::int32_t> m_days;  // Date
     std::vector<std::int64_t> m_msecs; // DateTime
 

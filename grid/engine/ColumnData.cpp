@@ -118,11 +118,12 @@ void ColumnData::fillKeys(const std::vector<std::uint32_t>& order, bool descendi
     keys.resize(order.size());
     const std::uint64_t flip = descending ? ~std::uint64_t{0} : 0;
     if (m_column->storage() == table::Storage::Number) {
-        const std::vector<double>& numbers = m_column->numbers();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::uint32_t row = order[i];
-            keys[i] = (m_column->isNull(row) ? 0 : numberKey(numbers[row])) ^ flip;
-        }
+        m_column->readNumbers([&](const auto numbers) {
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                const std::uint32_t row = order[i];
+                keys[i] = (m_column->isNull(row) ? 0 : numberKey(numbers[row])) ^ flip;
+            }
+        });
         return;
     }
     const std::vector<std::int64_t>& msecs = m_column->msecs();

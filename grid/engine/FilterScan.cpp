@@ -220,10 +220,11 @@ RowBits scanTyped(FilterOperator op, const QString& value, const ColumnData& dat
         if (!typed)
             return noRows(rows);
         const double v = *typed;
-        const std::vector<double>& numbers = column.numbers();
-        bits = scanCompare(op, rows, [&](std::size_t r) {
-            const double x = numbers[r];
-            return sameDisplayedNumber(x, v) ? 0 : (x < v ? -1 : 1);
+        bits = column.readNumbers([&](const auto numbers) {
+            return scanCompare(op, rows, [&](std::size_t r) {
+                const double x = numbers[r];
+                return sameDisplayedNumber(x, v) ? 0 : (x < v ? -1 : 1);
+            });
         });
         break;
     }

@@ -124,7 +124,7 @@ void findInNumbers(const ColumnData& data, const FindText& find, const CellForma
     const std::uint16_t wantedSymbols = numberSymbolsOf(wanted);
     const bool symbolsSettle = wanted.size() == 1 && isNumberSymbol(wanted.front());
     const std::vector<std::uint16_t>& symbols = data.numberSymbols();
-    const std::vector<double>& numbers = data.column().numbers();
+    const table::Column& column = data.column();
     const std::size_t rows = symbols.size();
     for (std::size_t w = 0; w < found.size(); ++w) {
         if (found[w] == ~std::uint64_t{0})
@@ -142,7 +142,7 @@ void findInNumbers(const ColumnData& data, const FindText& find, const CellForma
             const int bit = std::countr_zero(candidates);
             char text[shownNumberCapacity];
             const std::size_t length =
-                writeShownNumber(numbers[base + static_cast<std::size_t>(bit)], text);
+                writeShownNumber(column.number(base + static_cast<std::size_t>(bit)), text);
             if (std::string_view(text, length).find(wanted) != std::string_view::npos)
                 found[w] |= std::uint64_t{1} << bit;
         }

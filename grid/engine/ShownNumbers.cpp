@@ -181,10 +181,11 @@ std::vector<std::uint16_t> numberSymbols(const table::Column& column)
 {
     const std::size_t rows = column.size();
     std::vector<std::uint16_t> symbols(rows, 0);
-    const std::vector<double>& numbers = column.numbers();
-    for (std::size_t row = 0; row < rows; ++row)
-        if (!column.isNull(row))
-            symbols[row] = symbolsOfValue(numbers[row]);
+    column.readNumbers([&](const auto numbers) {
+        for (std::size_t row = 0; row < rows; ++row)
+            if (!column.isNull(row))
+                symbols[row] = symbolsOfValue(numbers[row]);
+    });
     return symbols;
 }
 

@@ -83,12 +83,10 @@ struct Tally {
 // Tallies the values of some rows, nulls left out, doing only what the kind needs: each kind
 // has a loop of its own, so a sum costs what it always has. The loop works on locals: the tally's
 // doubles could alias the column's, which would keep them out of registers.
-template <SummaryKind Kind>
-void tallyRows(Tally& tally, const table::Column& column, std::span<const std::uint32_t> rows)
+template <SummaryKind Kind, typename Numbers>
+void tallyRows(Tally& tally, const table::Column& column, const Numbers numbers,
+               std::span<const std::uint32_t> rows)
 {
-    const double* numbers = nullptr;
-    if constexpr (Kind != SummaryKind::Count)
-        numbers = column.numbers().data();
     Tally local = tally;
     for (const std::uint32_t row : rows) {
         if (column.isNull(row))
@@ -102,6 +100,16 @@ void tallyRows(Tally& tally, const table::Column& column, std::span<const std::u
             local.max = numbers[row] > local.max ? numbers[row] : local.max;
     }
     tally = local;
+}
+
+template <SummaryKind Kind>
+void tallyRows(Tally& tally, const table::Column& column, std::span<const std::uint32_t> rows)
+{
+    if constexpr (Kind == SummaryKind::Count)
+        tallyRows<Kind>(tally, column, table::DoubleNumbers{nullptr}, rows);
+    else
+        column.readNumbers(
+            [&](const auto numbers) { tallyRows<Kind>(tally, column, numbers, rows); });
 }
 
 void tally(SummaryKind kind, Tally& tally, const table::Column& column,
