@@ -32,6 +32,12 @@ namespace bench {
 
 namespace {
 
+// No row has come yet: the strip says the server is still preparing them.
+bool serverStillPreparing(const LoadProgressStrip& strip)
+{
+    return strip.progressText().startsWith(QStringLiteral("Serverul pregateste datele"));
+}
+
 // Counts the paint events a widget receives (the count rises as the event is delivered; the
 // paint is done once the event loop call that delivered it returns).
 class PaintCounter : public QObject {
@@ -135,9 +141,11 @@ double cancelWhileServerWorks(QPushButton& button, double afterSeconds,
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(afterSeconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
-    if (!activity.busy() || !strip->progressText().contains(QStringLiteral(": 0 randuri"))) {
-        std::fprintf(stderr, "the load was no longer waiting for the server after %.1f s\n",
-                     afterSeconds);
+    if (!activity.busy() || !serverStillPreparing(*strip)) {
+        std::fprintf(stderr,
+                     "the load was no longer waiting for the server after %.2f s (%s, \"%s\")\n",
+                     afterSeconds, activity.busy() ? "busy" : "idle",
+                     qPrintable(strip->progressText()));
         std::exit(1);
     }
     const PaintCounter paints(window);
@@ -211,8 +219,7 @@ void screenDuringLoadAndExport(TfAnalizaStat& window, const QString& folder)
     ReportActivity& activity = activityOf(&window);
     auto* strip = window.findChild<LoadProgressStrip*>(QStringLiteral("loadProgressStrip"));
     window.cxButton2->click();
-    if (waitFor([&] { return !strip->progressText().contains(QStringLiteral(": 0 randuri")); },
-                120000)) {
+    if (waitFor([&] { return !serverStillPreparing(*strip); }, 120000)) {
         waitFor([] { return false; }, 300); // the strip's next tick shows the rows
         takeScreenshot(folder + QStringLiteral("/load.png"));
     }

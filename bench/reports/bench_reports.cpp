@@ -177,7 +177,8 @@ void printPressRun(int run, const bench::PressTiming& ours, const bench::Timing&
                 ours.total.cpu, psql.cpu, ours.longestGapMs);
 }
 
-void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int runs)
+// Returns the server's own time for the statement (median), in seconds.
+double measureReport(const ReportCase& report, const bench::PsqlLogin& login, int runs)
 {
     std::printf("\n%s\n", report.title);
     // What psql prints, counted once before the timed runs (and freed before memory is read).
@@ -273,6 +274,7 @@ void measureReport(const ReportCase& report, const bench::PsqlLogin& login, int 
                 " largest psql peak RSS so far %.1f MiB\n",
                 bench::mib(rssAfterFirst), bench::mib(rssAfterFirst - rssBefore),
                 bench::mib(bench::childrenPeakBytes()));
+    return bench::median(server);
 }
 
 // One filter-row keystroke on the loaded history: the time until the footer total shows the sum
@@ -314,20 +316,25 @@ bool serverRunsOurs(db::PgConnection& probeConnection)
 }
 
 // Cancel while the server is still working on the statement (no row sent yet): the time until
-// the window is idle again, and until the server has stopped the statement.
-void measureCancel(const ReportCase& report, db::PgConnection& probeConnection, int runs)
+// the window is idle again, and until the server has stopped the statement. The press is 0.8 s
+// after the start, or sooner when the server needs less than twice that for the statement, so
+// that the server is still at work whatever the machine's speed.
+void measureCancel(const ReportCase& report, db::PgConnection& probeConnection, int runs,
+                   double serverSeconds)
 {
+    const double after = std::min(0.8, serverSeconds / 2);
     std::vector<double> idle, stopped;
     for (int run = 0; run < runs; ++run) {
         double serverStopped = 0;
         idle.push_back(bench::cancelWhileServerWorks(
-            *report.button, 0.8, [&] { return serverRunsOurs(probeConnection); }, serverStopped));
+            *report.button, after, [&] { return serverRunsOurs(probeConnection); },
+            serverStopped));
         stopped.push_back(serverStopped);
         stopOnShownError("cancel");
     }
-    std::printf("Cancel 0.8 s after the press, the server still at work: window idle and painted "
+    std::printf("Cancel %.2f s after the press, the server still at work: window idle and painted "
                 "after median %.1f ms (target 500 ms: %s), server stopped after %.1f ms\n",
-                bench::median(idle) * 1e3, bench::median(idle) <= 0.5 ? "met" : "NOT met",
+                after, bench::median(idle) * 1e3, bench::median(idle) <= 0.5 ? "met" : "NOT met",
                 bench::median(stopped) * 1e3);
 }
 
@@ -497,8 +504,8 @@ int main(int argc, char** argv)
     pointProbe(probeConnection, cluster, database);
     for (const ReportCase* report : {&statCase, &histCase}) {
         report->window->show();
-        measureReport(*report, login, options.runs);
-        measureCancel(*report, probeConnection, options.runs);
+        const double serverSeconds = measureReport(*report, login, options.runs);
+        measureCancel(*report, probeConnection, options.runs, serverSeconds);
         if (report == &histCase)
             measureFooterKeystroke(hist, options.runs);
         if (report == &statCase)
